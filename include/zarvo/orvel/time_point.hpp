@@ -1,0 +1,148 @@
+// zarvo/orvel/time_point.hpp: a duration measured from a clock's epoch.
+//
+//   using namespace zarvo::orvel;
+//   steady_clock::time_point t0 = steady_clock::now();
+//   ...
+//   nanoseconds elapsed = steady_clock::now() - t0;
+//
+// The clock parameter only tags the type, so time points of different clocks
+// never mix by accident, even where their durations agree. A default time
+// point is the epoch; it is also the value a clock returns after a failure it
+// has reported through an `error_code`.
+#ifndef ZARVO_ORVEL_TIME_POINT_HPP
+#define ZARVO_ORVEL_TIME_POINT_HPP
+
+#include <zarvo/orvel/duration.hpp>
+
+namespace zarvo {
+namespace orvel {
+
+template <class Clock, class Duration = typename Clock::duration>
+class time_point {
+  static_assert(detail::is_duration<Duration>::value,
+                "a time point holds a duration");
+
+ public:
+  using clock = Clock;
+  using duration = Duration;
+  using rep = typename duration::rep;
+  using period = typename duration::period;
+
+  // The epoch: the duration's zero().
+  constexpr time_point() : since_epoch_(duration::zero()) {}
+  constexpr explicit time_point(duration const& d) : since_epoch_(d) {}
+
+  // Implicit only where the durations convert implicitly.
+  template <class Duration2,
+            class = typename enable_if<
+                std::is_convertible<Duration2, duration>::value>::type>
+  constexpr time_point(time_point<clock, Duration2> const& t)
+      : since_epoch_(t.time_since_epoch()) {}
+
+  constexpr duration time_since_epoch() const { return since_epoch_; }
+
+  constexpr time_point& operator+=(duration const& d) {
+    since_epoch_ += d;
+    return *this;
+  }
+  constexpr time_point& operator-=(duration const& d) {
+    since_epoch_ -= d;
+    return *this;
+  }
+
+  static constexpr time_point min() { return time_point(duration::min()); }
+  static constexpr time_point max() { return time_point(duration::max()); }
+
+ private:
+  duration since_epoch_;
+};
+
+}  // namespace orvel
+
+template <class Clock, class D1, class D2>
+struct common_type<orvel::time_point<Clock, D1>, orvel::time_point<Clock, D2>> {
+  using type = orvel::time_point<Clock, typename common_type<D1, D2>::type>;
+};
+
+namespace orvel {
+
+// Converts t to the duration To of the same clock, truncating toward zero.
+template <class To, class Clock, class Duration>
+constexpr typename enable_if<detail::is_duration<To>::value,
+                             time_point<Clock, To>>::type
+time_point_cast(time_point<Clock, Duration> const& t) {
+  return time_point<Clock, To>(duration_cast<To>(t.time_since_epoch()));
+}
+
+template <class Clock, class D1, class R2, class P2>
+constexpr time_point<Clock,
+                     typename common_type<D1, duration<R2, P2>>::type>
+operator+(time_point<Clock, D1> const& t, duration<R2, P2> const& d) {
+  using result =
+      time_point<Clock, typename common_type<D1, duration<R2, P2>>::type>;
+  return result(t.time_since_epoch() + d);
+}
+
+template <class R1, class P1, class Clock, class D2>
+constexpr time_point<Clock,
+                     typename common_type<duration<R1, P1>, D2>::type>
+operator+(duration<R1, P1> const& d, time_point<Clock, D2> const& t) {
+  return t + d;
+}
+
+template <class Clock, class D1, class R2, class P2>
+constexpr time_point<Clock,
+                     typename common_type<D1, duration<R2, P2>>::type>
+operator-(time_point<Clock, D1> const& t, duration<R2, P2> const& d) {
+  using result =
+      time_point<Clock, typename common_type<D1, duration<R2, P2>>::type>;
+  return result(t.time_since_epoch() - d);
+}
+
+// The time elapsed from rhs to lhs.
+template <class Clock, class D1, class D2>
+constexpr typename common_type<D1, D2>::type operator-(
+    time_point<Clock, D1> const& lhs, time_point<Clock, D2> const& rhs) {
+  return lhs.time_since_epoch() - rhs.time_since_epoch();
+}
+
+template <class Clock, class D1, class D2>
+constexpr bool operator==(time_point<Clock, D1> const& lhs,
+                          time_point<Clock, D2> const& rhs) {
+  return lhs.time_since_epoch() == rhs.time_since_epoch();
+}
+
+template <class Clock, class D1, class D2>
+constexpr bool operator!=(time_point<Clock, D1> const& lhs,
+                          time_point<Clock, D2> const& rhs) {
+  return !(lhs == rhs);
+}
+
+template <class Clock, class D1, class D2>
+constexpr bool operator<(time_point<Clock, D1> const& lhs,
+                         time_point<Clock, D2> const& rhs) {
+  return lhs.time_since_epoch() < rhs.time_since_epoch();
+}
+
+template <class Clock, class D1, class D2>
+constexpr bool operator>(time_point<Clock, D1> const& lhs,
+                         time_point<Clock, D2> const& rhs) {
+  return rhs < lhs;
+}
+
+template <class Clock, class D1, class D2>
+constexpr bool operator<=(time_point<Clock, D1> const& lhs,
+                          time_point<Clock, D2> const& rhs) {
+  return !(rhs < lhs);
+}
+
+template <class Clock, class D1, class D2>
+constexpr bool operator>=(time_point<Clock, D1> const& lhs,
+                          time_point<Clock, D2> const& rhs) {
+  return !(lhs < rhs);
+}
+
+}  // namespace orvel
+}  // namespace zarvo
+
+#endif  // ZARVO_ORVEL_TIME_POINT_HPP

@@ -1,0 +1,64 @@
+// zarvo/system/system_error.hpp: the exception the clocks throw.
+//
+//   try {
+//     auto t = zarvo::orvel::steady_clock::now(zarvo::throws());
+//   } catch (zarvo::system::system_error const& e) {
+//     std::cerr << e.what() << '\n';   // "orvel::steady_clock: <message>"
+//     int v = e.code().value();
+//   }
+//
+// It carries the failure as an error_code and the name of the operation that
+// failed. The full message, "<text>: <category message>", is composed on the
+// first what() and kept, so composing costs nothing until somebody asks.
+#ifndef ZARVO_SYSTEM_SYSTEM_ERROR_HPP
+#define ZARVO_SYSTEM_SYSTEM_ERROR_HPP
+
+#include <zarvo/system/error_code.hpp>
+
+#include <stdexcept>
+#include <string>
+
+namespace zarvo {
+namespace system {
+
+class system_error : public std::runtime_error {
+ public:
+  // Throws std::bad_alloc when the text cannot be copied.
+  system_error(int ev, error_category const& cat, char const* text)
+      : std::runtime_error(text), stored_code(ev, cat) {}
+
+  // Copies the composed message too, if there is one; a copy made before the
+  // first what() composes its own.
+  system_error(system_error const&) = default;
+  system_error& operator=(system_error const&) = default;
+
+  ~system_error() noexcept override {}
+
+  // The failure's value and category.
+  error_code const& code() const noexcept { return stored_code; }
+
+  // "<text>: <message>", or the message alone for an empty text. Never
+  // throws: if composing fails, the construction text comes back instead.
+  // The pointer stays valid, and its text unchanged, while the object lives.
+  char const* what() const noexcept override {
+    if (what_cache.empty()) {
+      try {
+        what_cache = std::runtime_error::what();
+        if (!what_cache.empty()) what_cache += ": ";
+        what_cache += stored_code.message();
+      } catch (...) {
+        return std::runtime_error::what();
+      }
+    }
+    return what_cache.c_str();
+  }
+
+ private:
+  error_code stored_code;
+  mutable std::string what_cache;
+};
+
+}  // namespace system
+}  // namespace zarvo
+
+#endif  // ZARVO_SYSTEM_SYSTEM_ERROR_HPP

@@ -1,0 +1,2 @@
+// The system and steady clocks.
+#include "detail/inlined/mac/orvel.hpp"

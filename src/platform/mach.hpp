@@ -1,0 +1,95 @@
+// The Mach kernel calls the clocks are written against. On Darwin they are
+// the system's own; elsewhere this project supplies them (linux_mach.cpp)
+// with the same names, types and meanings, so the clock code is the same
+// on both and only this header knows which one it got.
+#ifndef ZARVO_SRC_PLATFORM_MACH_HPP
+#define ZARVO_SRC_PLATFORM_MACH_HPP
+
+#include <pthread.h>
+
+#if defined(__APPLE__)
+
+#include <mach/mach_init.h>
+#include <mach/mach_time.h>
+#include <mach/thread_act.h>
+#include <mach/thread_info.h>
+
+#else
+
+#include <stdint.h>
+
+extern "C" {
+
+typedef int kern_return_t;
+typedef int integer_t;
+typedef unsigned int natural_t;
+typedef natural_t mach_port_t;
+typedef mach_port_t thread_inspect_t;
+typedef natural_t thread_flavor_t;
+typedef integer_t* thread_info_t;
+typedef natural_t mach_msg_type_number_t;
+typedef int policy_t;
+
+enum : kern_return_t {
+  KERN_SUCCESS = 0,
+  KERN_INVALID_ARGUMENT = 4,
+  KERN_FAILURE = 5,
+};
+
+enum : mach_port_t { MACH_PORT_NULL = 0 };
+
+// Ticks times numer / denom is nanoseconds.
+struct mach_timebase_info {
+  uint32_t numer;
+  uint32_t denom;
+};
+typedef struct mach_timebase_info* mach_timebase_info_t;
+typedef struct mach_timebase_info mach_timebase_info_data_t;
+
+struct time_value {
+  integer_t seconds;
+  integer_t microseconds;
+};
+typedef struct time_value time_value_t;
+
+struct thread_basic_info {
+  time_value_t user_time;
+  time_value_t system_time;
+  integer_t cpu_usage;
+  policy_t policy;
+  integer_t run_state;
+  integer_t flags;
+  integer_t suspend_count;
+  integer_t sleep_time;
+};
+typedef struct thread_basic_info thread_basic_info_data_t;
+typedef struct thread_basic_info* thread_basic_info_t;
+
+enum : thread_flavor_t { THREAD_BASIC_INFO = 3 };
+enum : mach_msg_type_number_t {
+  THREAD_BASIC_INFO_COUNT =
+      sizeof(thread_basic_info_data_t) / sizeof(natural_t),
+};
+
+// A monotonic tick count; cannot fail.
+uint64_t mach_absolute_time(void);
+
+// Fills numer and denom; KERN_SUCCESS, or a failure status.
+kern_return_t mach_timebase_info(mach_timebase_info_t info);
+
+// The port of thread t, or MACH_PORT_NULL when it cannot be named.
+mach_port_t pthread_mach_thread_np(pthread_t t);
+
+// Fills *count words of out with the flavor's record for thread and sets
+// *count to the words written; KERN_SUCCESS, or a failure status.
+kern_return_t thread_info(thread_inspect_t thread, thread_flavor_t flavor,
+                          thread_info_t out, mach_msg_type_number_t* count);
+
+}  // extern "C"
+
+static_assert(sizeof(thread_basic_info_data_t) == 10 * sizeof(natural_t),
+              "the basic record is ten 32-bit words");
+
+#endif
+
+#endif  // ZARVO_SRC_PLATFORM_MACH_HPP

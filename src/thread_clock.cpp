@@ -1,0 +1,2 @@
+// The thread clock.
+#include "detail/inlined/mac/thread_clock.hpp"

@@ -1,0 +1,497 @@
+// Durations: conversions between periods, the addition the clocks build
+// their readings with, and the rest of the arithmetic.
+#include <zarvo/orvel/duration.hpp>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+namespace orvel = zarvo::orvel;
+using orvel::duration;
+using orvel::hours;
+using orvel::microseconds;
+using orvel::milliseconds;
+using orvel::minutes;
+using orvel::nanoseconds;
+using orvel::seconds;
+
+// A tick of two thirds of a second, and one of a third: periods whose
+// conversion factors have a numerator and a denominator above 1.
+using two_thirds = duration<long long, zarvo::ratio<2, 3>>;
+using thirds = duration<long long, zarvo::ratio<1, 3>>;
+using halves = duration<long long, zarvo::ratio<1, 2>>;
+
+template <class T, class = void>
+struct can_cast_to : std::false_type {};
+template <class T>
+struct can_cast_to<T, decltype(void(orvel::duration_cast<T>(nanoseconds(1))))>
+    : std::true_type {};
+
+// --- Compile-time properties ------------------------------------------------
+
+// A duration over an integer is that integer and nothing more.
+static_assert(sizeof(nanoseconds) == sizeof(long long), "one count only");
+static_assert(std::is_trivially_copyable<nanoseconds>::value, "plain value");
+
+// Implicit conversion only where it cannot lose precision.
+static_assert(std::is_convertible<seconds, nanoseconds>::value, "");
+static_assert(std::is_convertible<seconds, microseconds>::value, "");
+static_assert(std::is_convertible<microseconds, nanoseconds>::value, "");
+static_assert(std::is_convertible<hours, minutes>::value, "");
+static_assert(!std::is_convertible<nanoseconds, seconds>::value, "");
+static_assert(!std::is_convertible<nanoseconds, microseconds>::value, "");
+static_assert(!std::is_convertible<milliseconds, seconds>::value, "");
+static_assert(!std::is_constructible<seconds, milliseconds>::value,
+              "a coarser unit needs duration_cast");
+// Neither seconds nor two thirds divides the other exactly.
+static_assert(!std::is_convertible<seconds, two_thirds>::value, "");
+static_assert(!std::is_convertible<two_thirds, seconds>::value, "");
+static_assert(std::is_convertible<two_thirds, thirds>::value, "");
+// A floating count takes anything; it never flows silently into an integer.
+static_assert(std::is_convertible<nanoseconds, duration<double>>::value, "");
+static_assert(!std::is_convertible<duration<double>, nanoseconds>::value, "");
+static_assert(!std::is_constructible<seconds, double>::value, "");
+// A count is stored only on request.
+static_assert(std::is_constructible<seconds, int>::value, "");
+static_assert(!std::is_convertible<int, seconds>::value, "explicit");
+
+// duration_cast is there only for duration targets.
+static_assert(can_cast_to<seconds>::value, "");
+static_assert(can_cast_to<two_thirds>::value, "");
+static_assert(!can_cast_to<long long>::value, "");
+static_assert(!can_cast_to<int>::value, "");
+
+// The common duration: common representation, largest dividing period.
+static_assert(std::is_same<zarvo::common_type<seconds, microseconds>::type,
+                           microseconds>::value, "");
+static_assert(std::is_same<zarvo::common_type<nanoseconds, nanoseconds>::type,
+                           nanoseconds>::value, "");
+static_assert(std::is_same<zarvo::common_type<hours, minutes>::type,
+                           minutes>::value, "");
+static_assert(std::is_same<zarvo::common_type<two_thirds, halves>::type,
+                           duration<long long, zarvo::ratio<1, 6>>>::value,
+              "");
+static_assert(std::is_same<zarvo::common_type<duration<long long, zarvo::ratio<4>>,
+                                              duration<long long, zarvo::ratio<6>>>::type,
+                           duration<long long, zarvo::ratio<2>>>::value,
+              "");
+static_assert(std::is_same<zarvo::common_type<milliseconds, thirds>::type,
+                           duration<long long, zarvo::ratio<1, 3000>>>::value,
+              "");
+static_assert(std::is_same<zarvo::common_type<duration<int, zarvo::milli>,
+                                              duration<long long>>::type,
+                           milliseconds>::value, "");
+static_assert(std::is_same<decltype(seconds(1) + microseconds(1)),
+                           microseconds>::value, "");
+static_assert(std::is_same<decltype(nanoseconds(1) + nanoseconds(1)),
+                           nanoseconds>::value, "");
+// An unreduced period is reduced in the result.
+static_assert(std::is_same<decltype(-duration<long long, zarvo::ratio<2, 2>>(1)),
+                           seconds>::value, "");
+
+// The conversions are constant expressions.
+static_assert(orvel::duration_cast<seconds>(nanoseconds(-1)).count() == 0, "");
+static_assert(nanoseconds(seconds(3)).count() == 3000000000LL, "");
+static_assert((seconds(1) + microseconds(500000)).count() == 1500000, "");
+
+// --- duration_cast over every kind of factor --------------------------------
+
+struct cast_case {
+  long long from;
+  long long to;
+};
+
+template <class From, class To, std::size_t N>
+void check_casts(cast_case const (&cases)[N]) {
+  for (cast_case const& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.from);
+    To const to = orvel::duration_cast<To>(From(c.from));
+    EXPECT_EQ(to.count(), c.to);
+  }
+}
+
+TEST(DurationCast, WholeFactorMultiplies) {
+  static cast_case const s_to_ns[] = {
+      {0, 0},
+      {1, 1000000000},
+      {-1, -1000000000},
+      {9223372036, 9223372036000000000},
+      {-9223372036, -9223372036000000000},
+  };
+  check_casts<seconds, nanoseconds>(s_to_ns);
+
+  static cast_case const s_to_us[] = {
+      {1, 1000000},
+      {-3, -3000000},
+      {9223372036854, 9223372036854000000},
+  };
+  check_casts<seconds, microseconds>(s_to_us);
+
+  static cast_case const us_to_ns[] = {
+      {1, 1000},
+      {-1, -1000},
+      {9223372036854775, 9223372036854775000},
+  };
+  check_casts<microseconds, nanoseconds>(us_to_ns);
+
+  static cast_case const h_to_min[] = {{2, 120}, {-1, -60}};
+  check_casts<hours, minutes>(h_to_min);
+}
+
+// Signed division truncates toward zero: negative values round up.
+TEST(DurationCast, ReciprocalFactorTruncatesTowardZero) {
+  static cast_case const ns_to_s[] = {
+      {0, 0},
+      {1, 0},
+      {999999999, 0},
+      {1000000000, 1},
+      {1999999999, 1},
+      {2000000000, 2},
+      {-1, 0},
+      {-999999999, 0},
+      {-1000000000, -1},
+      {-1000000001, -1},
+      {-1999999999, -1},
+      {-2000000000, -2},
+      {LLONG_MAX, 9223372036},
+      {LLONG_MIN, -9223372036},
+  };
+  check_casts<nanoseconds, seconds>(ns_to_s);
+
+  static cast_case const ms_to_s[] = {{1500, 1}, {-1500, -1}, {-999, 0}};
+  check_casts<milliseconds, seconds>(ms_to_s);
+}
+
+TEST(DurationCast, FactorOfOneCopiesTheCount) {
+  static cast_case const same[] = {
+      {0, 0}, {7, 7}, {-7, -7}, {LLONG_MAX, LLONG_MAX}, {LLONG_MIN, LLONG_MIN}};
+  check_casts<seconds, seconds>(same);
+  // An unreduced period of the same length is the same unit.
+  check_casts<seconds, duration<long long, zarvo::ratio<1000, 1000>>>(same);
+
+  static cast_case const narrower_rep[] = {{5, 5}, {-5, -5}, {INT_MAX, INT_MAX}};
+  check_casts<seconds, duration<int>>(narrower_rep);
+}
+
+// Multiplies before dividing, and truncates toward zero.
+TEST(DurationCast, FactorWithNumeratorAndDenominatorAboveOne) {
+  // 2/3 s to s: factor 2/3.
+  static cast_case const thirds_to_s[] = {
+      {0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 2}, {-1, 0}, {-2, -1}, {-3, -2},
+  };
+  check_casts<two_thirds, seconds>(thirds_to_s);
+
+  // s to 2/3 s: factor 3/2.
+  static cast_case const s_to_thirds[] = {
+      {0, 0}, {1, 1}, {2, 3}, {3, 4}, {-1, -1}, {-3, -4},
+  };
+  check_casts<seconds, two_thirds>(s_to_thirds);
+
+  // ms to 1/3 s: factor 3/1000.
+  static cast_case const ms_to_thirds[] = {
+      {1000, 3}, {999, 2}, {334, 1}, {333, 0}, {-999, -2}, {-1000, -3},
+  };
+  check_casts<milliseconds, thirds>(ms_to_thirds);
+}
+
+// The product is formed in 64 bits even when both counts are narrower.
+TEST(DurationCast, IntermediateProductIsWide) {
+  using int_two_thirds = duration<int, zarvo::ratio<2, 3>>;
+  EXPECT_EQ(orvel::duration_cast<seconds>(int_two_thirds(2000000000)).count(),
+            1333333333);
+  EXPECT_EQ(orvel::duration_cast<seconds>(int_two_thirds(-2000000000)).count(),
+            -1333333333);
+}
+
+// --- Converting construction towards a finer unit ---------------------------
+
+TEST(DurationConversion, ViaMicrosecondsMatchesDirect) {
+  static long long const cases[] = {0,           1,           -1,
+                                    59,          -59,         86400,
+                                    2147483648,  -2147483649, 4294967296,
+                                    9223372036,  -9223372036};
+  for (long long const s : cases) {
+    SCOPED_TRACE(testing::Message() << s << " s");
+    nanoseconds const direct = seconds(s);
+    microseconds const us = seconds(s);
+    nanoseconds const via = us;
+    EXPECT_EQ(us.count(), s * 1000000);
+    EXPECT_EQ(direct.count(), s * 1000000000);
+    EXPECT_EQ(via.count(), direct.count());
+  }
+}
+
+TEST(DurationConversion, LargestWholeSecondsInNanoseconds) {
+  nanoseconds const ns = seconds(9223372036);
+  EXPECT_EQ(ns.count(), 9223372036000000000LL);
+  nanoseconds const neg = seconds(-9223372036);
+  EXPECT_EQ(neg.count(), -9223372036000000000LL);
+}
+
+// --- Values ------------------------------------------------------------------
+
+TEST(DurationValues, ZeroMinMax) {
+  EXPECT_EQ(nanoseconds::zero().count(), 0);
+  EXPECT_EQ(seconds::zero().count(), 0);
+  EXPECT_EQ(orvel::duration_values<long long>::zero(), 0);
+  EXPECT_EQ(duration<double>::zero().count(), 0.0);
+  EXPECT_EQ(nanoseconds().count(), 0);
+  EXPECT_EQ(nanoseconds::min().count(), LLONG_MIN);
+  EXPECT_EQ(nanoseconds::max().count(), LLONG_MAX);
+  EXPECT_EQ(duration<int>::max().count(), INT_MAX);
+  // lowest(), not the smallest positive double.
+  EXPECT_LT(duration<double>::min().count(), 0.0);
+}
+
+TEST(DurationValues, CountIsStoredUnchanged) {
+  static long long const cases[] = {0, 1, -1, LLONG_MAX, LLONG_MIN};
+  for (long long const v : cases) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(nanoseconds(v).count(), v);
+    EXPECT_EQ(seconds(v).count(), v);
+  }
+  EXPECT_EQ(duration<double>(2.5).count(), 2.5);
+  EXPECT_EQ(seconds(3).count(), 3);  // from an int
+}
+
+// --- Addition and subtraction -----------------------------------------------
+
+TEST(DurationArithmetic, SecondsPlusMicroseconds) {
+  struct {
+    long long s;
+    long long us;
+    long long sum;
+  } const cases[] = {
+      {1, 500000, 1500000},
+      {-1, 500000, -500000},
+      {0, -1, -1},
+      {0, 0, 0},
+      {-1, -999999, -1999999},
+      {1, 999999, 1999999},
+      {9223372036854, 775807, LLONG_MAX},
+      {-9223372036854, -775808, LLONG_MIN},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.s << " s + " << c.us << " us");
+    EXPECT_EQ((seconds(c.s) + microseconds(c.us)).count(), c.sum);
+    EXPECT_EQ((microseconds(c.us) + seconds(c.s)).count(), c.sum);
+  }
+}
+
+TEST(DurationArithmetic, NanosecondsPlusNanoseconds) {
+  struct {
+    long long a;
+    long long b;
+    long long sum;
+  } const cases[] = {
+      {2, 3, 5},
+      {-2, 3, 1},
+      {0, 0, 0},
+      {LLONG_MAX, 0, LLONG_MAX},
+      {LLONG_MAX, LLONG_MIN, -1},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " ns + " << c.b << " ns");
+    EXPECT_EQ((nanoseconds(c.a) + nanoseconds(c.b)).count(), c.sum);
+  }
+}
+
+TEST(DurationArithmetic, MixedPeriodsUseTheCommonDuration) {
+  // 1 ms is 3 and 1/3 s is 1000 units of 1/3000 s.
+  EXPECT_EQ((milliseconds(1) + thirds(1)).count(), 1003);
+  EXPECT_EQ((thirds(1) - milliseconds(1)).count(), 997);
+  EXPECT_EQ((minutes(1) + hours(1)).count(), 61);
+  EXPECT_EQ((seconds(1) - milliseconds(1)).count(), 999);
+  EXPECT_EQ((milliseconds(1) - seconds(1)).count(), -999);
+  EXPECT_EQ((nanoseconds(5) - nanoseconds(7)).count(), -2);
+}
+
+TEST(DurationArithmetic, UnaryPlusAndMinus) {
+  static long long const cases[] = {0, 5, -5, LLONG_MAX};
+  for (long long const v : cases) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ((-seconds(v)).count(), -v);
+    EXPECT_EQ((+seconds(v)).count(), v);
+  }
+}
+
+// --- Scaling -----------------------------------------------------------------
+
+TEST(DurationArithmetic, ScalarMultiplyDivideModulo) {
+  struct {
+    long long count;
+    long long scalar;
+    long long product;
+    long long quotient;
+    long long remainder;
+  } const cases[] = {
+      {7, 2, 14, 3, 1},
+      {-7, 2, -14, -3, -1},  // toward zero, remainder takes the sign
+      {7, -2, -14, -3, 1},
+      {0, 5, 0, 0, 0},
+      {6, 3, 18, 2, 0},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " by " << c.scalar);
+    EXPECT_EQ((seconds(c.count) * c.scalar).count(), c.product);
+    EXPECT_EQ((c.scalar * seconds(c.count)).count(), c.product);
+    EXPECT_EQ((seconds(c.count) / c.scalar).count(), c.quotient);
+    EXPECT_EQ((seconds(c.count) % c.scalar).count(), c.remainder);
+  }
+  // A floating scalar gives a floating count.
+  auto const scaled = seconds(3) * 2.5;
+  static_assert(std::is_same<decltype(scaled), duration<double> const>::value,
+                "");
+  EXPECT_EQ(scaled.count(), 7.5);
+}
+
+// Dividing a duration by a duration gives a plain number; the remainder is a
+// duration of the common period. Both truncate toward zero.
+TEST(DurationArithmetic, DurationByDuration) {
+  struct {
+    seconds lhs;
+    milliseconds rhs;
+    long long quotient;
+    milliseconds remainder;
+  } const cases[] = {
+      {seconds(7), milliseconds(2000), 3, milliseconds(1000)},
+      {seconds(-7), milliseconds(2000), -3, milliseconds(-1000)},
+      {seconds(7), milliseconds(2500), 2, milliseconds(2000)},
+      {seconds(1), milliseconds(3000), 0, milliseconds(1000)},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lhs.count() << " s by "
+                                    << c.rhs.count() << " ms");
+    EXPECT_EQ(c.lhs / c.rhs, c.quotient);
+    EXPECT_EQ((c.lhs % c.rhs).count(), c.remainder.count());
+  }
+  static_assert(std::is_same<decltype(seconds(1) / seconds(1)), long long>::value,
+                "a ratio of durations is a number");
+}
+
+// --- Compound assignment and increments -------------------------------------
+
+TEST(DurationArithmetic, CompoundAssignment) {
+  seconds d(10);
+  EXPECT_EQ((d += seconds(5)).count(), 15);
+  EXPECT_EQ((d -= seconds(20)).count(), -5);
+  EXPECT_EQ((d *= -3).count(), 15);
+  EXPECT_EQ((d /= 4).count(), 3);
+  EXPECT_EQ((d %= 2).count(), 1);
+  d = seconds(17);
+  EXPECT_EQ((d %= seconds(5)).count(), 2);
+  EXPECT_EQ(d.count(), 2);
+
+  // The compound operators return the object itself.
+  seconds e(1);
+  (e += seconds(1)) += seconds(1);
+  EXPECT_EQ(e.count(), 3);
+
+  // A finer operand converts implicitly only on the finer side.
+  nanoseconds n(1);
+  n += seconds(1);
+  EXPECT_EQ(n.count(), 1000000001);
+}
+
+TEST(DurationArithmetic, IncrementAndDecrement) {
+  seconds d(5);
+  EXPECT_EQ((++d).count(), 6);
+  EXPECT_EQ((d++).count(), 6);
+  EXPECT_EQ(d.count(), 7);
+  EXPECT_EQ((--d).count(), 6);
+  EXPECT_EQ((d--).count(), 6);
+  EXPECT_EQ(d.count(), 5);
+
+  seconds z(0);
+  EXPECT_EQ((--z).count(), -1);
+}
+
+// --- Comparisons -------------------------------------------------------------
+
+TEST(DurationComparison, AcrossPeriods) {
+  struct {
+    long long s;
+    long long ms;
+    int order;  // sign of s seconds - ms milliseconds
+  } const cases[] = {
+      {1, 1000, 0},    {1, 999, 1},     {1, 1001, -1},  {-1, -1000, 0},
+      {-1, -999, -1},  {-1, -1001, 1},  {0, 0, 0},      {0, -1, 1},
+      {0, 1, -1},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.s << " s vs " << c.ms << " ms");
+    seconds const a(c.s);
+    milliseconds const b(c.ms);
+    EXPECT_EQ(a == b, c.order == 0);
+    EXPECT_EQ(a != b, c.order != 0);
+    EXPECT_EQ(a < b, c.order < 0);
+    EXPECT_EQ(a > b, c.order > 0);
+    EXPECT_EQ(a <= b, c.order <= 0);
+    EXPECT_EQ(a >= b, c.order >= 0);
+    // The other way round.
+    EXPECT_EQ(b == a, c.order == 0);
+    EXPECT_EQ(b < a, c.order > 0);
+    EXPECT_EQ(b >= a, c.order <= 0);
+  }
+  // Periods that do not divide one another: 2/3 s against 1/2 s.
+  EXPECT_TRUE(two_thirds(3) == seconds(2));
+  EXPECT_TRUE(two_thirds(1) > halves(1));
+  EXPECT_TRUE(two_thirds(3) == halves(4));
+  EXPECT_FALSE(two_thirds(3) == halves(5));
+}
+
+// --- Rounding ----------------------------------------------------------------
+
+TEST(DurationRounding, FloorCeilRoundToSeconds) {
+  struct {
+    long long ms;
+    long long floor_s;
+    long long ceil_s;
+    long long round_s;
+  } const cases[] = {
+      {0, 0, 0, 0},
+      {1000, 1, 1, 1},
+      {-1000, -1, -1, -1},
+      {1, 0, 1, 0},
+      {-1, -1, 0, 0},
+      {999, 0, 1, 1},
+      {-999, -1, 0, -1},
+      {1499, 1, 2, 1},
+      {1501, 1, 2, 2},
+      {-1499, -2, -1, -1},
+      {-1501, -2, -1, -2},
+      // Ties go to the even neighbour.
+      {500, 0, 1, 0},
+      {1500, 1, 2, 2},
+      {2500, 2, 3, 2},
+      {-500, -1, 0, 0},
+      {-1500, -2, -1, -2},
+      {-2500, -3, -2, -2},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.ms << " ms");
+    milliseconds const d(c.ms);
+    EXPECT_EQ(orvel::floor<seconds>(d).count(), c.floor_s);
+    EXPECT_EQ(orvel::ceil<seconds>(d).count(), c.ceil_s);
+    EXPECT_EQ(orvel::round<seconds>(d).count(), c.round_s);
+  }
+}
+
+TEST(DurationRounding, Abs) {
+  struct {
+    long long in;
+    long long out;
+  } const cases[] = {{0, 0}, {3, 3}, {-3, 3}, {LLONG_MAX, LLONG_MAX},
+                     {-LLONG_MAX, LLONG_MAX}};
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(orvel::abs(seconds(c.in)).count(), c.out);
+  }
+  EXPECT_EQ(orvel::abs(duration<double>(-1.5)).count(), 1.5);
+}
+
+}  // namespace

@@ -1,0 +1,311 @@
+// Every allocation of the throwing paths made to fail in turn: the failure
+// must come out of the operation as std::bad_alloc, what the operation was
+// copying must be unchanged, and nothing may be left allocated (the leak
+// checker of a sanitizer build sees every block, and the live counts below
+// see every object).
+//
+// Each path is one entry in the table at the bottom; a path sets up its
+// objects unarmed, runs only the operation itself under `attempt::run`, and
+// checks afterwards.
+#include "support/failing_allocator.hpp"
+
+#include <zarvo/exception/exception.hpp>
+#include <zarvo/throw_exception.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <exception>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+namespace {
+
+using zarvo::exception_detail::clone_base;
+using zarvo::exception_detail::error_info_container;
+using zarvo::exception_detail::refcount_ptr;
+
+// An E whose copy allocates: the text is longer than any small-string
+// buffer, and a std::string member is not shared between copies the way a
+// runtime_error's message is. Counts its live objects.
+struct string_error : std::runtime_error {
+  explicit string_error(std::string text)
+      : std::runtime_error("string_error"), payload(std::move(text)) {
+    ++live;
+  }
+  string_error(string_error const& x)
+      : std::runtime_error(x), payload(x.payload) {
+    ++live;
+  }
+  ~string_error() override { --live; }
+  char const* what() const noexcept override { return payload.c_str(); }
+
+  std::string payload;
+  static inline int live = 0;
+};
+
+// The same, already carrying the error-info base.
+struct string_error_with_info : string_error, zarvo::exception {
+  using string_error::string_error;
+};
+
+std::string const payload_text = "a text long enough that every copy allocates";
+
+// A container whose clone allocates, and so can fail.
+class cloning_container final : public error_info_container {
+ public:
+  static cloning_container* make() { return new cloning_container; }
+
+  void reserved_1() override {}
+  void reserved_2() override {}
+  void reserved_3() override {}
+  void add_ref() override { ++refs; }
+  bool release() override {
+    if (--refs > 0) return false;
+    delete this;
+    return true;
+  }
+  refcount_ptr<error_info_container> clone() const override {
+    refcount_ptr<error_info_container> copy;
+    copy.adopt(new cloning_container);
+    return copy;
+  }
+
+  int references() const { return refs; }
+  static int live() { return live_count; }
+
+ private:
+  cloning_container() { ++live_count; }
+  ~cloning_container() { --live_count; }
+
+  int refs = 0;
+  static inline int live_count = 0;
+};
+
+// What a path's operation did under one armed allocator.
+enum class outcome { completed, bad_alloc, failure_swallowed, other_exception };
+
+char const* name(outcome o) {
+  switch (o) {
+    case outcome::completed:
+      return "completed";
+    case outcome::bad_alloc:
+      return "std::bad_alloc";
+    case outcome::failure_swallowed:
+      return "failed allocation swallowed";
+    case outcome::other_exception:
+      return "another exception";
+  }
+  return "?";
+}
+
+// One run of a path: the n-th allocation of the operation fails (n == 0:
+// none does, and the allocations are only counted).
+class attempt {
+ public:
+  explicit attempt(std::size_t n) : fail_at(n) {}
+
+  // Runs op with the allocator armed for exactly its duration.
+  template <class F>
+  void run(F&& op) {
+    std::size_t const start = zarvo_test::allocation_count();
+    {
+      zarvo_test::scoped_allocation_failure armed(fail_at);
+      try {
+        op();
+        result = fail_at != 0 && armed.fired() ? outcome::failure_swallowed
+                                               : outcome::completed;
+      } catch (std::bad_alloc const&) {
+        result = fail_at != 0 && armed.fired() ? outcome::bad_alloc
+                                               : outcome::other_exception;
+      } catch (...) {
+        result = outcome::other_exception;
+      }
+    }
+    made = zarvo_test::allocation_count() - start;
+  }
+
+  bool failed() const { return result == outcome::bad_alloc; }
+  outcome result = outcome::other_exception;
+  std::size_t made = 0;  // allocations the operation asked for
+
+ private:
+  std::size_t fail_at;
+};
+
+// The thrown object behind ep, as an H; alive while ep refers to it.
+template <class H>
+H& object_in(std::exception_ptr const& ep) {
+  try {
+    std::rethrow_exception(ep);
+  } catch (H& x) {
+    return x;
+  }
+}
+
+template <class F>
+std::exception_ptr capture(F&& f) {
+  try {
+    f();
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// The paths.
+
+void throw_exception_path(attempt& a) {
+  string_error const e(payload_text);
+  std::exception_ptr thrown;
+  a.run([&] {
+    try {
+      zarvo::throw_exception(e);
+    } catch (zarvo::exception const&) {
+      thrown = std::current_exception();
+    }
+  });
+  if (!a.failed()) {
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(object_in<string_error>(thrown).payload, payload_text);
+  }
+  EXPECT_EQ(e.payload, payload_text);
+}
+
+// The copied E already has a container: it is shared, then cloned, while
+// the wrapper is built, and a failure must give the shared reference back.
+void throw_exception_with_info_path(attempt& a) {
+  string_error_with_info e(payload_text);
+  cloning_container* c = cloning_container::make();
+  e.info.adopt(c);
+  std::exception_ptr thrown;
+  a.run([&] {
+    try {
+      zarvo::throw_exception(e);
+    } catch (zarvo::exception const&) {
+      thrown = std::current_exception();
+    }
+  });
+  if (!a.failed()) {
+    ASSERT_TRUE(thrown);
+    zarvo::exception const& x = object_in<zarvo::exception>(thrown);
+    EXPECT_NE(x.info.get(), nullptr);
+    EXPECT_NE(x.info.get(), c);
+  }
+  EXPECT_EQ(e.info.get(), c);
+  EXPECT_EQ(c->references(), 1);
+}
+
+// A thrown wrapper, with a container attached when with_info.
+std::exception_ptr thrown_wrapper(bool with_info) {
+  std::exception_ptr thrown =
+      capture([] { zarvo::throw_exception(string_error(payload_text)); });
+  if (with_info)
+    object_in<zarvo::exception>(thrown).info.adopt(cloning_container::make());
+  return thrown;
+}
+
+// What a path must leave unchanged in the object it copies.
+void expect_unchanged(std::exception_ptr const& thrown,
+                      error_info_container* info) {
+  EXPECT_EQ(object_in<string_error>(thrown).payload, payload_text);
+  zarvo::exception const& x = object_in<zarvo::exception>(thrown);
+  EXPECT_EQ(x.info.get(), info);
+  if (info) {
+    EXPECT_EQ(static_cast<cloning_container*>(info)->references(), 1);
+  }
+}
+
+void clone_path(attempt& a, bool with_info) {
+  std::exception_ptr const thrown = thrown_wrapper(with_info);
+  clone_base const& x = object_in<clone_base>(thrown);
+  error_info_container* const info =
+      object_in<zarvo::exception>(thrown).info.get();
+  std::unique_ptr<clone_base> copy;
+  a.run([&] { copy.reset(x.clone()); });
+  if (a.failed()) {
+    EXPECT_EQ(copy, nullptr);
+  } else {
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(dynamic_cast<string_error&>(*copy).payload, payload_text);
+  }
+  copy.reset();
+  expect_unchanged(thrown, info);
+}
+
+void rethrow_path(attempt& a, bool with_info) {
+  std::exception_ptr const thrown = thrown_wrapper(with_info);
+  clone_base const& x = object_in<clone_base>(thrown);
+  error_info_container* const info =
+      object_in<zarvo::exception>(thrown).info.get();
+  std::exception_ptr again;
+  a.run([&] {
+    try {
+      x.rethrow();
+    } catch (clone_base const&) {
+      again = std::current_exception();
+    }
+  });
+  if (!a.failed()) {
+    ASSERT_TRUE(again);
+    EXPECT_EQ(object_in<string_error>(again).payload, payload_text);
+    EXPECT_EQ(object_in<zarvo::exception>(again).info.get(), info);
+  }
+  again = nullptr;
+  expect_unchanged(thrown, info);
+}
+
+struct allocation_path {
+  char const* name;
+  void (*run)(attempt&);
+  // The allocations the path must at least make, so that a path that
+  // silently stopped allocating does not pass for one that handles failure.
+  std::size_t at_least;
+};
+
+allocation_path const paths[] = {
+    // Two copies of E: the injector, then the wrapper built from it.
+    {"throw_exception", &throw_exception_path, 2},
+    {"throw_exception of an E with a container",
+     &throw_exception_with_info_path, 3},
+    // The heap object, then E's copy (and the container's clone).
+    {"clone()", [](attempt& a) { clone_path(a, false); }, 2},
+    {"clone() with a container", [](attempt& a) { clone_path(a, true); }, 3},
+    // E's copy only: the exception storage does not come from operator new.
+    {"rethrow()", [](attempt& a) { rethrow_path(a, false); }, 1},
+    {"rethrow() with a container", [](attempt& a) { rethrow_path(a, true); },
+     1},
+};
+
+TEST(exception_allocation_failure,
+     every_allocation_of_every_path_fails_cleanly) {
+  for (allocation_path const& path : paths) {
+    SCOPED_TRACE(path.name);
+    int const errors_before = string_error::live;
+    int const containers_before = cloning_container::live();
+
+    attempt counting(0);
+    path.run(counting);
+    ASSERT_EQ(counting.result, outcome::completed) << name(counting.result);
+    EXPECT_GE(counting.made, path.at_least);
+
+    // One past the last allocation, the path must run through again.
+    for (std::size_t n = 1; n <= counting.made + 1; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
+                   std::to_string(counting.made));
+      attempt a(n);
+      path.run(a);
+      EXPECT_EQ(name(a.result), name(n <= counting.made ? outcome::bad_alloc
+                                                        : outcome::completed));
+      EXPECT_EQ(string_error::live, errors_before) << "an E part was not ended";
+      EXPECT_EQ(cloning_container::live(), containers_before)
+          << "a container was not released";
+    }
+  }
+}
+
+}  // namespace

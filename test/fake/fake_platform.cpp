@@ -1,0 +1,273 @@
+// The fake platform: see fake_platform.hpp. Definitions in the test
+// executable take precedence over the C library's for every caller in the
+// process, the library under test included.
+#include "fake/fake_platform.hpp"
+
+#include "platform/mach.hpp"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <dlfcn.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace {
+
+// Tests read and script the fake from one thread, but the clocks under test
+// may be read from several, so the counters are atomic.
+struct state {
+  std::atomic<int> gettimeofday_calls{0};
+  std::atomic<int> times_calls{0};
+  std::atomic<int> sysconf_calls{0};
+  std::atomic<int> strerror_calls{0};
+  std::atomic<int> ticks_calls{0};
+  std::atomic<int> timebase_calls{0};
+  std::atomic<int> port_calls{0};
+  std::atomic<int> thread_info_calls{0};
+
+  bool time_of_day_scripted = false;
+  long long tv_sec = 0;
+  long long tv_usec = 0;
+
+  std::uint64_t ticks = 0;
+  std::uint32_t numer = 1;
+  std::uint32_t denom = 1;
+  int timebase_statuses[8] = {};
+  int timebase_status_count = 0;
+  int timebase_status_next = 0;
+
+  int thread_status = 0;
+  thread_basic_info_data_t thread_record = {};
+  fake::thread_info_request last_request = {};
+
+  bool times_scripted = false;
+  int times_errno = 0;
+  long real = 0;
+  struct tms record = {};
+
+  bool tick_rate_scripted = false;
+  long tick_rate = 0;
+  int tick_rate_errno = 0;
+
+  bool strerror_null = false;
+};
+
+state& fake_state() {
+  static state s;
+  return s;
+}
+
+// The port the fake hands out for the calling thread; any other port is
+// somebody else's.
+constexpr mach_port_t calling_thread_port = 0x5103;
+
+template <class F>
+F real_function(char const* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+}  // namespace
+
+namespace fake {
+
+call_counts calls() {
+  state& s = fake_state();
+  return call_counts{s.gettimeofday_calls, s.times_calls,  s.sysconf_calls,
+                     s.strerror_calls,     s.ticks_calls,  s.timebase_calls,
+                     s.port_calls,         s.thread_info_calls};
+}
+
+void reset() {
+  state& s = fake_state();
+  s.gettimeofday_calls = 0;
+  s.times_calls = 0;
+  s.sysconf_calls = 0;
+  s.strerror_calls = 0;
+  s.ticks_calls = 0;
+  s.timebase_calls = 0;
+  s.port_calls = 0;
+  s.thread_info_calls = 0;
+  s.time_of_day_scripted = false;
+  s.ticks = 0;
+  s.numer = 1;
+  s.denom = 1;
+  s.timebase_status_count = 0;
+  s.timebase_status_next = 0;
+  s.thread_status = 0;
+  s.thread_record = thread_basic_info_data_t{};
+  s.last_request = thread_info_request{};
+  s.times_scripted = false;
+  s.times_errno = 0;
+  s.tick_rate_scripted = false;
+  s.tick_rate_errno = 0;
+  s.strerror_null = false;
+}
+
+void set_time_of_day(long long sec, long long usec) {
+  state& s = fake_state();
+  s.time_of_day_scripted = true;
+  s.tv_sec = sec;
+  s.tv_usec = usec;
+}
+
+void set_ticks(std::uint64_t ticks) { fake_state().ticks = ticks; }
+
+void set_timebase(std::uint32_t numer, std::uint32_t denom) {
+  fake_state().numer = numer;
+  fake_state().denom = denom;
+}
+
+void set_timebase_statuses(std::initializer_list<int> statuses) {
+  state& s = fake_state();
+  s.timebase_status_count = 0;
+  s.timebase_status_next = 0;
+  for (int status : statuses) {
+    if (s.timebase_status_count < 8) {
+      s.timebase_statuses[s.timebase_status_count++] = status;
+    }
+  }
+}
+
+void set_thread_times(int user_sec, int user_usec, int system_sec,
+                      int system_usec) {
+  state& s = fake_state();
+  s.thread_record.user_time.seconds = user_sec;
+  s.thread_record.user_time.microseconds = user_usec;
+  s.thread_record.system_time.seconds = system_sec;
+  s.thread_record.system_time.microseconds = system_usec;
+}
+
+void fail_thread_info(int status) { fake_state().thread_status = status; }
+
+thread_info_request last_thread_info_request() {
+  return fake_state().last_request;
+}
+
+void set_times(long real, long utime, long stime, long cutime, long cstime) {
+  state& s = fake_state();
+  s.times_scripted = true;
+  s.times_errno = 0;
+  s.real = real;
+  s.record.tms_utime = utime;
+  s.record.tms_stime = stime;
+  s.record.tms_cutime = cutime;
+  s.record.tms_cstime = cstime;
+}
+
+void fail_times(int err) {
+  fake_state().times_scripted = true;
+  fake_state().times_errno = err;
+}
+
+void set_clock_tick_rate(long rate, int err) {
+  state& s = fake_state();
+  s.tick_rate_scripted = true;
+  s.tick_rate = rate;
+  s.tick_rate_errno = err;
+}
+
+void strerror_returns_null() { fake_state().strerror_null = true; }
+
+}  // namespace fake
+
+// The Mach layer.
+
+extern "C" uint64_t mach_absolute_time(void) {
+  state& s = fake_state();
+  ++s.ticks_calls;
+  return s.ticks;
+}
+
+extern "C" kern_return_t mach_timebase_info(mach_timebase_info_t info) {
+  state& s = fake_state();
+  ++s.timebase_calls;
+  int status = 0;
+  if (s.timebase_status_next < s.timebase_status_count) {
+    status = s.timebase_statuses[s.timebase_status_next++];
+  }
+  // A failed query leaves the record as it was, so a clock that converts it
+  // anyway converts garbage, which the tests would see.
+  if (status != 0) return status;
+  info->numer = s.numer;
+  info->denom = s.denom;
+  return KERN_SUCCESS;
+}
+
+extern "C" mach_port_t pthread_mach_thread_np(pthread_t t) {
+  ++fake_state().port_calls;
+  return pthread_equal(t, pthread_self()) ? calling_thread_port
+                                          : MACH_PORT_NULL;
+}
+
+extern "C" kern_return_t thread_info(thread_inspect_t thread,
+                                     thread_flavor_t flavor, thread_info_t out,
+                                     mach_msg_type_number_t* count) {
+  state& s = fake_state();
+  ++s.thread_info_calls;
+  s.last_request.flavor = flavor;
+  s.last_request.count = *count;
+  s.last_request.port_of_calling_thread = thread == calling_thread_port;
+  if (s.thread_status != 0) return s.thread_status;
+  if (flavor != THREAD_BASIC_INFO || *count < THREAD_BASIC_INFO_COUNT) {
+    return KERN_INVALID_ARGUMENT;
+  }
+  std::memcpy(out, &s.thread_record, sizeof s.thread_record);
+  *count = THREAD_BASIC_INFO_COUNT;
+  return KERN_SUCCESS;
+}
+
+// The C library.
+
+extern "C" int gettimeofday(struct timeval* tv, void* tz) noexcept {
+  state& s = fake_state();
+  ++s.gettimeofday_calls;
+  if (!s.time_of_day_scripted) {
+    using fn = int (*)(struct timeval*, void*);
+    static fn const real = real_function<fn>("gettimeofday");
+    return real(tv, tz);
+  }
+  tv->tv_sec = static_cast<time_t>(s.tv_sec);
+  tv->tv_usec = static_cast<suseconds_t>(s.tv_usec);
+  return 0;
+}
+
+extern "C" clock_t times(struct tms* buffer) noexcept {
+  state& s = fake_state();
+  ++s.times_calls;
+  if (!s.times_scripted) {
+    using fn = clock_t (*)(struct tms*);
+    static fn const real = real_function<fn>("times");
+    return real(buffer);
+  }
+  if (s.times_errno != 0) {
+    errno = s.times_errno;
+    return static_cast<clock_t>(-1);
+  }
+  *buffer = s.record;
+  return s.real;
+}
+
+extern "C" long sysconf(int name) noexcept {
+  state& s = fake_state();
+  if (name == _SC_CLK_TCK) {
+    ++s.sysconf_calls;
+    if (s.tick_rate_scripted) {
+      if (s.tick_rate_errno != 0) errno = s.tick_rate_errno;
+      return s.tick_rate;
+    }
+  }
+  using fn = long (*)(int);
+  static fn const real = real_function<fn>("sysconf");
+  return real(name);
+}
+
+extern "C" char* strerror(int ev) noexcept {
+  state& s = fake_state();
+  ++s.strerror_calls;
+  if (s.strerror_null) return nullptr;
+  using fn = char* (*)(int);
+  static fn const real = real_function<fn>("strerror");
+  return real(ev);
+}

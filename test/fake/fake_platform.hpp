@@ -1,0 +1,73 @@
+// A controllable stand-in for everything the clocks ask the platform.
+//
+// The test executables link it in place of the real Mach layer, and it
+// replaces the C library's gettimeofday, times, sysconf and strerror for the
+// whole process. Each call passes through to the real one (or, for the Mach
+// calls, answers a neutral default) until a test scripts it; every call is
+// counted. reset() puts everything back; each test file's fixture calls it
+// before and after every test.
+#ifndef ZARVO_TEST_FAKE_FAKE_PLATFORM_HPP
+#define ZARVO_TEST_FAKE_FAKE_PLATFORM_HPP
+
+#include <cstdint>
+#include <initializer_list>
+
+#include <sys/times.h>
+
+namespace fake {
+
+struct call_counts {
+  int gettimeofday;
+  int times;
+  int sysconf_clk_tck;
+  int strerror;
+  int mach_absolute_time;
+  int mach_timebase_info;
+  int pthread_mach_thread_np;
+  int thread_info;
+};
+
+// The calls made since the last reset().
+call_counts calls();
+
+// Back to pass-through and defaults, counters to zero.
+void reset();
+
+// gettimeofday fills exactly these fields.
+void set_time_of_day(long long sec, long long usec);
+
+// mach_absolute_time returns ticks; mach_timebase_info reports numer/denom
+// (default 1/1, ticks default 0).
+void set_ticks(std::uint64_t ticks);
+void set_timebase(std::uint32_t numer, std::uint32_t denom);
+// The statuses of the next timebase queries, in order; queries beyond the
+// list succeed. {0, 5}: the first succeeds, the second fails with 5.
+void set_timebase_statuses(std::initializer_list<int> statuses);
+
+// thread_info reports this record (default all zero) or fails with status.
+void set_thread_times(int user_sec, int user_usec, int system_sec,
+                      int system_usec);
+void fail_thread_info(int status);
+// What thread_info was last asked: flavour and count on entry; whether the
+// port was the one pthread_mach_thread_np gave for the calling thread.
+struct thread_info_request {
+  unsigned flavor;
+  unsigned count;
+  bool port_of_calling_thread;
+};
+thread_info_request last_thread_info_request();
+
+// times returns real and fills the record, or fails: returns -1 and sets
+// errno to err.
+void set_times(long real, long utime, long stime, long cutime, long cstime);
+void fail_times(int err);
+
+// sysconf(_SC_CLK_TCK) returns rate; with err != 0 it also sets errno to err.
+void set_clock_tick_rate(long rate, int err = 0);
+
+// strerror returns a null pointer for every value.
+void strerror_returns_null();
+
+}  // namespace fake
+
+#endif  // ZARVO_TEST_FAKE_FAKE_PLATFORM_HPP

@@ -1,0 +1,405 @@
+// The four process clocks against the fake times() and tick rate. Every test
+// runs all four through one table of adapters, since they share the reading,
+// the factor and the failure path and differ only in what they report of it.
+#include <zarvo/orvel/process_cpu_clocks.hpp>
+#include <zarvo/system/system_error.hpp>
+
+#include "fake/fake_platform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <tuple>
+
+namespace {
+
+using zarvo::orvel::process_cpu_clock;
+using zarvo::orvel::process_real_cpu_clock;
+using zarvo::orvel::process_system_cpu_clock;
+using zarvo::orvel::process_user_cpu_clock;
+using zarvo::system::error_code;
+using zarvo::system::generic_category;
+using zarvo::system::system_category;
+using zarvo::system::system_error;
+
+class ProcessClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fake::reset(); }
+  void TearDown() override { fake::reset(); }
+};
+
+using ProcessClockDeathTest = ProcessClockTest;
+
+// (real, user, system) in nanoseconds. A single clock fills its own member
+// and leaves the other two 0, so one comparison serves all four clocks.
+using counts = std::tuple<long long, long long, long long>;
+
+counts const zero_counts(0, 0, 0);
+
+template <int Member>
+counts only(long long count) {
+  counts c = zero_counts;
+  std::get<Member>(c) = count;
+  return c;
+}
+
+template <class Clock, int Member>
+counts single_now() {
+  return only<Member>(Clock::now().time_since_epoch().count());
+}
+
+template <class Clock, int Member>
+counts single_now_ec(error_code& ec) {
+  return only<Member>(Clock::now(ec).time_since_epoch().count());
+}
+
+template <int Member>
+counts select_member(counts const& all) {
+  return only<Member>(std::get<Member>(all));
+}
+
+counts as_counts(process_cpu_clock::times const& t) {
+  return counts(t.real, t.user, t.system);
+}
+
+struct clock_adapter {
+  char const* name;  // the class, as the assertion report names it
+  char const* text;  // the text of its failures
+  counts (*now)();
+  counts (*now_ec)(error_code&);
+  // What this clock reports of the three process times.
+  counts (*select)(counts const&);
+};
+
+clock_adapter const clocks[] = {
+    {"process_real_cpu_clock", "orvel::process_real_cpu_clock",
+     &single_now<process_real_cpu_clock, 0>,
+     &single_now_ec<process_real_cpu_clock, 0>, &select_member<0>},
+    {"process_user_cpu_clock", "orvel::process_user_cpu_clock",
+     &single_now<process_user_cpu_clock, 1>,
+     &single_now_ec<process_user_cpu_clock, 1>, &select_member<1>},
+    {"process_system_cpu_clock", "orvel::process_system_cpu_clock",
+     &single_now<process_system_cpu_clock, 2>,
+     &single_now_ec<process_system_cpu_clock, 2>, &select_member<2>},
+    // Not the class name: the combined clock's failures say "process_clock".
+    {"process_cpu_clock", "orvel::process_clock",
+     [] {
+       return as_counts(process_cpu_clock::now().time_since_epoch().count());
+     },
+     [](error_code& ec) {
+       return as_counts(process_cpu_clock::now(ec).time_since_epoch().count());
+     },
+     [](counts const& all) { return all; }},
+};
+
+// The three clocks that each report one member of the combined clock.
+clock_adapter const* const single_clocks_begin = clocks;
+clock_adapter const* const single_clocks_end = clocks + 3;
+
+struct reading_form {
+  char const* name;
+  counts (*read)(clock_adapter const&);
+};
+
+reading_form const reading_forms[] = {
+    {"now()", [](clock_adapter const& c) { return c.now(); }},
+    {"now(ec)",
+     [](clock_adapter const& c) {
+       error_code ec;
+       return c.now_ec(ec);
+     }},
+    {"now(throws())",
+     [](clock_adapter const& c) { return c.now_ec(zarvo::throws()); }},
+};
+
+struct times_reading {
+  long real, utime, stime, cutime, cstime;
+};
+
+void script(long rate, times_reading const& t) {
+  fake::reset();
+  fake::set_clock_tick_rate(rate);
+  fake::set_times(t.real, t.utime, t.stime, t.cutime, t.cstime);
+}
+
+// A reading that would show through if a failed clock converted it anyway.
+times_reading const visible = {12345, 7, 2, 3, 1};
+
+TEST_F(ProcessClockTest, TicksAreConvertedAtTheTickRate) {
+  struct {
+    long rate;
+    times_reading t;
+    counts expected;
+  } const cases[] = {
+      {100, {12345, 7, 2, 3, 0}, counts(123450000000LL, 100000000, 20000000)},
+      {100, {500, 40, 10, 5, 0}, counts(5000000000LL, 450000000, 100000000)},
+      // Children's times are added to the process's own.
+      {100, {0, 0, 0, 4, 6}, counts(0, 40000000, 60000000)},
+      {1000, {12345, 7, 2, 3, 0}, counts(12345000000LL, 10000000, 2000000)},
+      // 10^9 / 3 truncates to 333333333, so 3 ticks fall 1 ns short.
+      {3, {3, 1, 2, 2, 0}, counts(999999999, 999999999, 666666666)},
+      // A billion ticks a second: a tick is a nanosecond.
+      {1000000000, {12345, 7, 2, 3, 0}, counts(12345, 10, 2)},
+      // Only -1 signals failure; any other negative result is a reading.
+      {100, {-2, 0, 0, 0, 0}, counts(-20000000, 0, 0)},
+  };
+  for (auto const& c : cases) {
+    for (auto const& clock : clocks) {
+      for (auto const& form : reading_forms) {
+        SCOPED_TRACE(::testing::Message() << "rate " << c.rate << " real "
+                                          << c.t.real << ", " << clock.name
+                                          << " " << form.name);
+        script(c.rate, c.t);
+        EXPECT_EQ(form.read(clock), clock.select(c.expected));
+        // One times() and one tick-rate query, even for all three times.
+        EXPECT_EQ(fake::calls().times, 1);
+        EXPECT_EQ(fake::calls().sysconf_clk_tck, 1);
+      }
+    }
+  }
+}
+
+TEST_F(ProcessClockTest, CombinedMembersEqualTheSingleClocksOfTheSameReading) {
+  script(100, {500, 40, 10, 5, 0});
+  counts const combined = clocks[3].now();
+  for (auto c = single_clocks_begin; c != single_clocks_end; ++c) {
+    SCOPED_TRACE(c->name);
+    EXPECT_EQ(c->select(combined), c->now());
+    error_code ec;
+    EXPECT_EQ(c->select(combined), c->now_ec(ec));
+  }
+}
+
+TEST_F(ProcessClockTest, TickRateIsAskedAfreshOnEveryReading) {
+  for (auto const& clock : clocks) {
+    SCOPED_TRACE(clock.name);
+    script(100, {500, 40, 10, 5, 0});
+    counts const at_100 = clock.now();
+    fake::set_clock_tick_rate(1000);
+    EXPECT_EQ(clock.now(), clock.select(counts(500000000, 45000000, 10000000)));
+    fake::set_clock_tick_rate(100);
+    error_code ec;
+    EXPECT_EQ(clock.now_ec(ec), at_100);
+    EXPECT_EQ(fake::calls().sysconf_clk_tck, 3);
+  }
+}
+
+error_code const ec_before_values[] = {
+    error_code(),
+    error_code(EIO, generic_category()),
+};
+
+int const times_errnos[] = {EFAULT, EINTR};
+
+TEST_F(ProcessClockTest, FailedTimesStoresErrnoWithoutAskingTheTickRate) {
+  for (auto const& clock : clocks) {
+    for (int err : times_errnos) {
+      for (auto const& before : ec_before_values) {
+        SCOPED_TRACE(::testing::Message() << clock.name << ", errno " << err
+                                          << ", ec held " << before.value());
+        script(100, visible);
+        fake::fail_times(err);
+        error_code ec = before;
+        EXPECT_EQ(clock.now_ec(ec), zero_counts);
+        EXPECT_EQ(ec.value(), err);
+        EXPECT_TRUE(ec.category() == system_category());
+        EXPECT_TRUE(ec.failed());
+        EXPECT_EQ(fake::calls().times, 1);
+        EXPECT_EQ(fake::calls().sysconf_clk_tck, 0);
+      }
+    }
+  }
+}
+
+void expect_thrown(clock_adapter const& clock, int value) {
+  std::string const expected_what =
+      std::string(clock.text) + ": " + std::strerror(value);
+  try {
+    clock.now_ec(zarvo::throws());
+    ADD_FAILURE() << "nothing was thrown";
+  } catch (system_error const& e) {
+    EXPECT_EQ(e.code().value(), value);
+    EXPECT_TRUE(e.code().category() == system_category());
+    EXPECT_EQ(e.what(), expected_what);
+  }
+}
+
+TEST_F(ProcessClockTest, FailedTimesWithThrowsThrowsSystemError) {
+  for (auto const& clock : clocks) {
+    for (int err : times_errnos) {
+      SCOPED_TRACE(::testing::Message() << clock.name << ", errno " << err);
+      script(100, visible);
+      fake::fail_times(err);
+      expect_thrown(clock, err);
+      EXPECT_EQ(fake::calls().sysconf_clk_tck, 0);
+    }
+  }
+}
+
+// A tick rate that yields no factor; the failure's value is errno as the
+// rate query left it, or EINVAL when that is 0, so that it never reads as
+// success.
+struct unavailable_rate {
+  long rate;
+  int errno_left;
+  int expected;
+};
+
+unavailable_rate const unavailable_rates[] = {
+    {0, EOVERFLOW, EOVERFLOW},
+    {-1, ENOSYS, ENOSYS},
+    {0, 0, EINVAL},
+    {-1, 0, EINVAL},
+    {LONG_MIN, 0, EINVAL},
+#ifdef NDEBUG
+    // Without the check, a rate above a billion gives a factor of 0, which
+    // is no factor either.
+    {1000000001, ERANGE, ERANGE},
+    {1000000001, 0, EINVAL},
+    {LONG_MAX, 0, EINVAL},
+#endif
+};
+
+void script_unavailable(unavailable_rate const& r) {
+  script(r.rate, visible);
+  fake::set_clock_tick_rate(r.rate, r.errno_left);
+  // Cleared last: the fake sets errno only for a non-zero errno_left.
+  errno = 0;
+}
+
+TEST_F(ProcessClockTest, UnavailableTickRateStoresErrnoOrEinval) {
+  for (auto const& clock : clocks) {
+    for (auto const& r : unavailable_rates) {
+      for (auto const& before : ec_before_values) {
+        SCOPED_TRACE(::testing::Message()
+                     << clock.name << ", rate " << r.rate << " errno "
+                     << r.errno_left << ", ec held " << before.value());
+        error_code ec = before;
+        script_unavailable(r);
+        EXPECT_EQ(clock.now_ec(ec), zero_counts);
+        EXPECT_EQ(ec.value(), r.expected);
+        EXPECT_TRUE(ec.category() == system_category());
+        EXPECT_TRUE(ec.failed());
+        EXPECT_EQ(fake::calls().times, 1);
+        EXPECT_EQ(fake::calls().sysconf_clk_tck, 1);
+      }
+    }
+  }
+}
+
+TEST_F(ProcessClockTest, UnavailableTickRateWithThrowsThrowsSystemError) {
+  for (auto const& clock : clocks) {
+    for (auto const& r : unavailable_rates) {
+      SCOPED_TRACE(::testing::Message() << clock.name << ", rate " << r.rate
+                                        << " errno " << r.errno_left);
+      script_unavailable(r);
+      expect_thrown(clock, r.expected);
+    }
+  }
+}
+
+TEST_F(ProcessClockTest, SuccessClearsAFailedErrorCode) {
+  for (auto const& clock : clocks) {
+    SCOPED_TRACE(clock.name);
+    script(100, {500, 40, 10, 5, 0});
+    error_code ec(EIO, generic_category());
+    EXPECT_EQ(clock.now_ec(ec),
+              clock.select(counts(5000000000LL, 450000000, 100000000)));
+    EXPECT_EQ(ec.value(), 0);
+    EXPECT_FALSE(ec.failed());
+    EXPECT_TRUE(ec.category() == system_category());
+  }
+}
+
+TEST_F(ProcessClockTest, FailureLeavesNothingBehindForTheNextReading) {
+  for (auto const& clock : clocks) {
+    SCOPED_TRACE(clock.name);
+    script(100, {500, 40, 10, 5, 0});
+    fake::fail_times(EFAULT);
+    error_code ec;
+    clock.now_ec(ec);
+    ASSERT_EQ(ec.value(), EFAULT);
+    fake::set_times(500, 40, 10, 5, 0);
+    EXPECT_EQ(clock.now_ec(ec),
+              clock.select(counts(5000000000LL, 450000000, 100000000)));
+    EXPECT_FALSE(ec.failed());
+  }
+}
+
+#ifndef NDEBUG
+
+// The report reads "file:line: function: Assertion `expr' failed."
+std::string check_pattern(std::string const& function,
+                          char const* expression) {
+  return "detail/inlined/mac/process_cpu_clocks\\.hpp:[0-9]+: .*" + function +
+         "\\(\\).*" + expression;
+}
+
+char const internal_error[] = "0 && \"Zarvo::Orvel - Internal Error\"";
+
+TEST_F(ProcessClockDeathTest, FailedTimesStopsNowOnTheInternalErrorCheck) {
+  for (auto const& clock : clocks) {
+    SCOPED_TRACE(clock.name);
+    script(100, visible);
+    fake::fail_times(EFAULT);
+    EXPECT_DEATH(clock.now(),
+                 check_pattern(std::string(clock.name) + "::now",
+                               internal_error));
+  }
+}
+
+TEST_F(ProcessClockDeathTest, NoTickFactorStopsNowOnTheInternalErrorCheck) {
+  long const rates[] = {-1, 0};
+  for (auto const& clock : clocks) {
+    for (long rate : rates) {
+      SCOPED_TRACE(::testing::Message() << clock.name << ", rate " << rate);
+      script(rate, visible);
+      EXPECT_DEATH(clock.now(),
+                   check_pattern(std::string(clock.name) + "::now",
+                                 internal_error));
+    }
+  }
+}
+
+// A tick shorter than a nanosecond cannot be counted in nanoseconds; both
+// forms stop inside the factor computation.
+TEST_F(ProcessClockDeathTest, TickRateAboveABillionStopsInTickFactor) {
+  std::string const pattern =
+      check_pattern("tick_factor", "factor <= 1000000000l");
+  for (auto const& clock : clocks) {
+    SCOPED_TRACE(clock.name);
+    script(1000000001, visible);
+    EXPECT_DEATH(clock.now(), pattern);
+    error_code ec;
+    EXPECT_DEATH(clock.now_ec(ec), pattern);
+  }
+}
+
+#endif  // NDEBUG
+
+#ifdef NDEBUG
+
+// Without the check there is no reading or no factor; the result is the
+// zero value, never a product of a missing factor.
+TEST_F(ProcessClockTest, FailureMakesNowReturnZeroWithoutAssertions) {
+  long const rates[] = {0, -1, 1000000001};
+  for (auto const& clock : clocks) {
+    SCOPED_TRACE(clock.name);
+    script(100, visible);
+    fake::fail_times(EFAULT);
+    EXPECT_EQ(clock.now(), zero_counts);
+    EXPECT_EQ(fake::calls().sysconf_clk_tck, 0);
+    for (long rate : rates) {
+      SCOPED_TRACE(::testing::Message() << "rate " << rate);
+      script(rate, visible);
+      EXPECT_EQ(clock.now(), zero_counts);
+    }
+  }
+}
+
+#endif  // NDEBUG
+
+}  // namespace

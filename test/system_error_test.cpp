@@ -1,0 +1,204 @@
+// system_error: the composed message and its cache, copies, and the classes
+// a handler in a program can catch it as when a clock inside the shared
+// library throws it. strerror goes through the fake, which counts the calls,
+// so the tests see when a message is composed and when it is only reused.
+#include <zarvo/orvel/process_cpu_clocks.hpp>
+#include <zarvo/orvel/system_clocks.hpp>
+#include <zarvo/orvel/thread_clock.hpp>
+#include <zarvo/system/system_error.hpp>
+#include <zarvo/throw_exception.hpp>
+
+#include "fake/fake_platform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using zarvo::system::error_code;
+using zarvo::system::generic_category;
+using zarvo::system::system_category;
+using zarvo::system::system_error;
+
+class SystemErrorTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fake::reset(); }
+  void TearDown() override { fake::reset(); }
+};
+
+std::string message_of(int ev) { return std::strerror(ev); }
+
+TEST_F(SystemErrorTest, WhatIsTheTextThenTheCategoryMessage) {
+  struct {
+    int ev;
+    char const* text;
+    char const* expected_prefix;
+  } const cases[] = {
+      {EINVAL, "orvel::thread_clock", "orvel::thread_clock: "},
+      {5, "orvel::steady_clock", "orvel::steady_clock: "},
+      // No text, no separator: the message alone.
+      {EINVAL, "", ""},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "\"" << c.text << "\" " << c.ev);
+    system_error const e(c.ev, system_category(), c.text);
+    EXPECT_EQ(e.what(), c.expected_prefix + message_of(c.ev));
+  }
+}
+
+TEST_F(SystemErrorTest, CodeIsTheValueAndCategoryItWasBuiltFrom) {
+  system_error const e(EINVAL, system_category(), "orvel::thread_clock");
+  EXPECT_EQ(e.code().value(), EINVAL);
+  EXPECT_TRUE(e.code().category() == system_category());
+  EXPECT_TRUE(e.code().failed());
+
+  system_error const g(ENOENT, generic_category(), "g");
+  EXPECT_EQ(g.code().value(), ENOENT);
+  EXPECT_TRUE(g.code().category() == generic_category());
+}
+
+TEST_F(SystemErrorTest, SecondWhatReturnsTheSamePointerWithoutComposing) {
+  system_error const e(EINVAL, system_category(), "orvel::thread_clock");
+  std::string const expected = "orvel::thread_clock: " + message_of(EINVAL);
+  int const strerror_before = fake::calls().strerror;
+  char const* const first = e.what();
+  EXPECT_EQ(fake::calls().strerror, strerror_before + 1);
+  char const* const second = e.what();
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(second, expected);
+  EXPECT_EQ(fake::calls().strerror, strerror_before + 1);
+}
+
+TEST_F(SystemErrorTest, CopyMadeBeforeWhatComposesItsOwnMessage) {
+  system_error const original(EINVAL, system_category(), "orvel::thread_clock");
+  system_error const copy(original);
+  std::string const expected = "orvel::thread_clock: " + message_of(EINVAL);
+  int const strerror_before = fake::calls().strerror;
+  char const* const copy_what = copy.what();
+  EXPECT_EQ(fake::calls().strerror, strerror_before + 1);
+  char const* const original_what = original.what();
+  EXPECT_EQ(fake::calls().strerror, strerror_before + 2);
+  EXPECT_NE(copy_what, original_what);
+  EXPECT_EQ(copy_what, expected);
+  EXPECT_EQ(original_what, expected);
+}
+
+TEST_F(SystemErrorTest, CopyMadeAfterWhatCarriesTheComposedMessage) {
+  system_error const original(EINVAL, system_category(), "orvel::thread_clock");
+  char const* const original_what = original.what();
+  system_error const copy(original);
+  int const strerror_before = fake::calls().strerror;
+  char const* const copy_what = copy.what();
+  EXPECT_EQ(fake::calls().strerror, strerror_before);
+  EXPECT_NE(copy_what, original_what);
+  EXPECT_STREQ(copy_what, original_what);
+  EXPECT_EQ(copy.code(), original.code());
+}
+
+TEST_F(SystemErrorTest, MissingPlatformMessageReadsUnknownError) {
+  fake::strerror_returns_null();
+  system_error const e(EINVAL, system_category(), "orvel::thread_clock");
+  EXPECT_STREQ(e.what(), "orvel::thread_clock: Unknown error");
+  system_error const bare(EINVAL, system_category(), "");
+  EXPECT_STREQ(bare.what(), "Unknown error");
+}
+
+// A clock in each of the library's translation units, made to fail, with
+// the value and text of its failure.
+struct failing_clock {
+  char const* name;
+  void (*script)();
+  void (*read)();
+  int value;
+  char const* text;
+};
+
+failing_clock const failing_clocks[] = {
+    {"steady_clock", [] { fake::set_timebase_statuses({5}); },
+     [] { zarvo::orvel::steady_clock::now(zarvo::throws()); }, 5,
+     "orvel::steady_clock"},
+    {"thread_clock", [] { fake::fail_thread_info(5); },
+     [] { zarvo::orvel::thread_clock::now(zarvo::throws()); }, EINVAL,
+     "orvel::thread_clock"},
+    {"process_user_cpu_clock", [] { fake::fail_times(EFAULT); },
+     [] { zarvo::orvel::process_user_cpu_clock::now(zarvo::throws()); },
+     EFAULT, "orvel::process_user_cpu_clock"},
+    {"process_cpu_clock", [] { fake::fail_times(EFAULT); },
+     [] { zarvo::orvel::process_cpu_clock::now(zarvo::throws()); }, EFAULT,
+     "orvel::process_clock"},
+};
+
+TEST_F(SystemErrorTest, ClockFailureCaughtAsRuntimeErrorGivesTheComposedText) {
+  for (auto const& clock : failing_clocks) {
+    SCOPED_TRACE(clock.name);
+    fake::reset();
+    clock.script();
+    try {
+      clock.read();
+      ADD_FAILURE() << "nothing was thrown";
+    } catch (std::runtime_error const& e) {
+      EXPECT_EQ(e.what(), clock.text + (": " + message_of(clock.value)));
+    }
+  }
+}
+
+// Whether the exception being handled is caught by a handler for T; called
+// from inside a handler, so that the object thrown by the library is the one
+// tested.
+template <class T>
+bool rethrown_is_caught_as() {
+  try {
+    throw;
+  } catch (T const&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+TEST_F(SystemErrorTest, ClockFailureIsCaughtAsEveryClassOfTheThrownObject) {
+  namespace ed = zarvo::exception_detail;
+  struct {
+    char const* handler;
+    bool (*caught)();
+    bool expected;
+  } const handlers[] = {
+      {"wrapexcept<system_error>",
+       &rethrown_is_caught_as<zarvo::wrapexcept<system_error>>, true},
+      {"clone_impl<error_info_injector<system_error>>",
+       &rethrown_is_caught_as<
+           ed::clone_impl<ed::error_info_injector<system_error>>>,
+       true},
+      {"error_info_injector<system_error>",
+       &rethrown_is_caught_as<ed::error_info_injector<system_error>>, true},
+      {"system_error", &rethrown_is_caught_as<system_error>, true},
+      {"std::runtime_error", &rethrown_is_caught_as<std::runtime_error>, true},
+      {"std::exception", &rethrown_is_caught_as<std::exception>, true},
+      {"zarvo::exception", &rethrown_is_caught_as<zarvo::exception>, true},
+      {"clone_base", &rethrown_is_caught_as<ed::clone_base>, true},
+      // A class the object is not: the handler must pass it by.
+      {"std::logic_error", &rethrown_is_caught_as<std::logic_error>, false},
+  };
+  for (auto const& clock : failing_clocks) {
+    for (auto const& h : handlers) {
+      SCOPED_TRACE(::testing::Message() << clock.name << ", " << h.handler);
+      fake::reset();
+      clock.script();
+      bool thrown = false;
+      try {
+        clock.read();
+      } catch (...) {
+        thrown = true;
+        EXPECT_EQ(h.caught(), h.expected);
+      }
+      EXPECT_TRUE(thrown);
+    }
+  }
+}
+
+}  // namespace

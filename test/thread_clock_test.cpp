@@ -1,0 +1,198 @@
+// The thread clock against the fake Mach layer: the thread's record and the
+// status of the query are scripted, and the request the clock makes is
+// recorded, so the tests see the conversion and the exact call.
+#include <zarvo/orvel/thread_clock.hpp>
+#include <zarvo/system/system_error.hpp>
+
+#include "fake/fake_platform.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using zarvo::orvel::thread_clock;
+using zarvo::system::error_code;
+using zarvo::system::generic_category;
+using zarvo::system::system_category;
+using zarvo::system::system_error;
+
+class ThreadClockTest : public ::testing::Test {
+ protected:
+  void SetUp() override { fake::reset(); }
+  void TearDown() override { fake::reset(); }
+};
+
+using ThreadClockDeathTest = ThreadClockTest;
+
+// The three ways to read the clock; on success all must give the same count.
+struct reading_form {
+  char const* name;
+  long long (*read)();
+};
+
+reading_form const reading_forms[] = {
+    {"now()", [] { return thread_clock::now().time_since_epoch().count(); }},
+    {"now(ec)",
+     [] {
+       error_code ec;
+       return thread_clock::now(ec).time_since_epoch().count();
+     }},
+    {"now(throws())",
+     [] {
+       return thread_clock::now(zarvo::throws()).time_since_epoch().count();
+     }},
+};
+
+constexpr long long ns_per_s = 1000000000LL;
+constexpr long long ns_per_us = 1000LL;
+constexpr std::int32_t i32_max = INT32_MAX;
+constexpr std::int32_t i32_min = INT32_MIN;
+
+TEST_F(ThreadClockTest, ReadingIsUserPlusSystemTimeInNanoseconds) {
+  struct {
+    char const* name;
+    int user_s, user_us, system_s, system_us;
+    long long expected;
+  } const cases[] = {
+      {"both parts", 2, 500000, 0, 250, 2500250000LL},
+      {"all zero", 0, 0, 0, 0, 0},
+      {"system only", 0, 0, 3, 999999, 3999999000LL},
+      {"negative seconds", -1, 0, 0, 0, -1000000000LL},
+      {"negative microseconds", 0, -1, 0, 0, -1000LL},
+      // Each field is widened before it is scaled, so even the extremes of
+      // all four stay exact.
+      {"int32 maxima", i32_max, i32_max, i32_max, i32_max,
+       2 * (i32_max * ns_per_s + i32_max * ns_per_us)},
+      {"int32 minima", i32_min, i32_min, i32_min, i32_min,
+       2 * (i32_min * ns_per_s + i32_min * ns_per_us)},
+      {"microseconds beyond a second", 0, 1500000, 0, 0, 1500000000LL},
+  };
+  for (auto const& c : cases) {
+    for (auto const& form : reading_forms) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", " << form.name);
+      fake::reset();
+      fake::set_thread_times(c.user_s, c.user_us, c.system_s, c.system_us);
+      EXPECT_EQ(form.read(), c.expected);
+    }
+  }
+}
+
+TEST_F(ThreadClockTest, AsksForTheBasicRecordOfTheCallingThread) {
+  for (auto const& form : reading_forms) {
+    SCOPED_TRACE(form.name);
+    fake::reset();
+    for (int i = 1; i <= 2; ++i) {
+      form.read();
+      fake::thread_info_request const request =
+          fake::last_thread_info_request();
+      EXPECT_EQ(request.flavor, 3u);  // THREAD_BASIC_INFO
+      EXPECT_EQ(request.count, 10u);  // its length in 32-bit words
+      EXPECT_TRUE(request.port_of_calling_thread);
+      // Nothing is kept between readings: each asks for the port again.
+      EXPECT_EQ(fake::calls().pthread_mach_thread_np, i);
+      EXPECT_EQ(fake::calls().thread_info, i);
+    }
+  }
+}
+
+// Any failed status is reported as EINVAL: the kernel's status has no
+// portable meaning.
+int const failing_statuses[] = {5, 4, -1};
+
+// A record that would show through if the clock converted it anyway.
+void script_failure(int status) {
+  fake::reset();
+  fake::set_thread_times(7, 7, 7, 7);
+  fake::fail_thread_info(status);
+}
+
+TEST_F(ThreadClockTest, FailedQueryStoresEinvalInErrorCode) {
+  error_code const before_values[] = {
+      error_code(),
+      error_code(EIO, generic_category()),
+  };
+  for (int status : failing_statuses) {
+    for (auto const& before : before_values) {
+      SCOPED_TRACE(::testing::Message() << "status " << status
+                                        << ", ec held " << before.value());
+      script_failure(status);
+      error_code ec = before;
+      EXPECT_EQ(thread_clock::now(ec).time_since_epoch().count(), 0);
+      EXPECT_EQ(ec.value(), EINVAL);
+      EXPECT_TRUE(ec.category() == system_category());
+      EXPECT_TRUE(ec.failed());
+      EXPECT_EQ(fake::calls().thread_info, 1);
+    }
+  }
+}
+
+TEST_F(ThreadClockTest, FailedQueryWithThrowsThrowsSystemError) {
+  std::string const expected_what =
+      std::string("orvel::thread_clock: ") + std::strerror(EINVAL);
+  for (int status : failing_statuses) {
+    SCOPED_TRACE(::testing::Message() << "status " << status);
+    script_failure(status);
+    try {
+      thread_clock::now(zarvo::throws());
+      ADD_FAILURE() << "nothing was thrown";
+    } catch (system_error const& e) {
+      EXPECT_EQ(e.code().value(), EINVAL);
+      EXPECT_TRUE(e.code().category() == system_category());
+      EXPECT_EQ(e.what(), expected_what);
+    }
+  }
+}
+
+TEST_F(ThreadClockTest, SuccessClearsAFailedErrorCode) {
+  fake::set_thread_times(1, 0, 0, 1);
+  error_code ec(EIO, generic_category());
+  EXPECT_EQ(thread_clock::now(ec).time_since_epoch().count(), 1000001000LL);
+  EXPECT_EQ(ec.value(), 0);
+  EXPECT_FALSE(ec.failed());
+  EXPECT_TRUE(ec.category() == system_category());
+}
+
+TEST_F(ThreadClockTest, FailureLeavesNothingBehindForTheNextReading) {
+  script_failure(5);
+  error_code ec;
+  thread_clock::now(ec);
+  ASSERT_EQ(ec.value(), EINVAL);
+  fake::fail_thread_info(0);
+  EXPECT_EQ(thread_clock::now(ec).time_since_epoch().count(),
+            2 * (7 * ns_per_s + 7 * ns_per_us));
+  EXPECT_FALSE(ec.failed());
+}
+
+#ifndef NDEBUG
+
+TEST_F(ThreadClockDeathTest, FailedQueryStopsNowOnTheInternalErrorCheck) {
+  script_failure(5);
+  // The report reads "file:line: function: Assertion `expr' failed."
+  EXPECT_DEATH(thread_clock::now(),
+               "detail/inlined/mac/thread_clock\\.hpp:[0-9]+: "
+               ".*thread_clock::now\\(\\).*"
+               "0 && \"Zarvo::Orvel - Internal Error\"");
+}
+
+#endif  // NDEBUG
+
+#ifdef NDEBUG
+
+// Without the check the record was never filled; the result is the epoch,
+// not whatever the record held.
+TEST_F(ThreadClockTest, FailedQueryMakesNowReturnZeroWithoutAssertions) {
+  for (int status : failing_statuses) {
+    SCOPED_TRACE(::testing::Message() << "status " << status);
+    script_failure(status);
+    EXPECT_EQ(thread_clock::now().time_since_epoch().count(), 0);
+  }
+}
+
+#endif  // NDEBUG
+
+}  // namespace

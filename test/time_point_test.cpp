@@ -1,0 +1,207 @@
+// Time points: a duration since a clock's epoch, tagged with the clock.
+#include <zarvo/orvel/system_clocks.hpp>
+#include <zarvo/orvel/time_point.hpp>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <type_traits>
+#include <utility>
+
+namespace {
+
+namespace orvel = zarvo::orvel;
+using orvel::milliseconds;
+using orvel::nanoseconds;
+using orvel::seconds;
+using orvel::time_point;
+
+// Two clocks with the same duration: their time points must not mix.
+struct clock_a {
+  using duration = nanoseconds;
+};
+struct clock_b {
+  using duration = nanoseconds;
+};
+
+using a_ns = time_point<clock_a>;
+using a_ms = time_point<clock_a, milliseconds>;
+using a_s = time_point<clock_a, seconds>;
+using b_ns = time_point<clock_b>;
+
+template <class L, class R, class = void>
+struct can_compare : std::false_type {};
+template <class L, class R>
+struct can_compare<L, R,
+                   decltype(void(std::declval<L>() == std::declval<R>()))>
+    : std::true_type {};
+
+template <class L, class R, class = void>
+struct can_subtract : std::false_type {};
+template <class L, class R>
+struct can_subtract<L, R,
+                    decltype(void(std::declval<L>() - std::declval<R>()))>
+    : std::true_type {};
+
+static_assert(std::is_same<a_ns::duration, nanoseconds>::value,
+              "the duration defaults to the clock's");
+static_assert(std::is_same<orvel::system_clock::time_point,
+                           time_point<orvel::system_clock, nanoseconds>>::value,
+              "");
+static_assert(sizeof(a_ns) == sizeof(long long), "one duration only");
+static_assert(std::is_trivially_copyable<a_ns>::value, "plain value");
+
+// The clock is part of the type.
+static_assert(!std::is_convertible<a_ns, b_ns>::value, "");
+static_assert(!std::is_constructible<b_ns, a_ns>::value, "");
+static_assert(!std::is_convertible<orvel::system_clock::time_point,
+                                   orvel::steady_clock::time_point>::value,
+              "");
+static_assert(!std::is_constructible<orvel::steady_clock::time_point,
+                                     orvel::system_clock::time_point>::value,
+              "");
+static_assert(!can_compare<a_ns, b_ns>::value, "");
+static_assert(!can_subtract<a_ns, b_ns>::value, "");
+static_assert(can_compare<a_ns, a_s>::value, "");
+static_assert(can_subtract<a_ns, a_s>::value, "");
+
+// Within one clock, only the lossless direction is implicit.
+static_assert(std::is_convertible<a_s, a_ns>::value, "");
+static_assert(!std::is_convertible<a_ns, a_s>::value, "");
+static_assert(!std::is_convertible<nanoseconds, a_ns>::value,
+              "a duration becomes a time point only on request");
+
+// Arithmetic results take the common duration.
+static_assert(std::is_same<decltype(a_s() + milliseconds(1)), a_ms>::value, "");
+static_assert(std::is_same<decltype(milliseconds(1) + a_s()), a_ms>::value, "");
+static_assert(std::is_same<decltype(a_s() - milliseconds(1)), a_ms>::value, "");
+static_assert(std::is_same<decltype(a_ns() - a_s()), nanoseconds>::value, "");
+
+static_assert(a_ns().time_since_epoch().count() == 0, "constant expression");
+
+TEST(TimePoint, DefaultIsTheEpoch) {
+  EXPECT_EQ(a_ns().time_since_epoch().count(), 0);
+  EXPECT_EQ(a_s().time_since_epoch().count(), 0);
+  EXPECT_EQ(orvel::system_clock::time_point().time_since_epoch().count(), 0);
+  EXPECT_EQ(orvel::steady_clock::time_point().time_since_epoch().count(), 0);
+}
+
+TEST(TimePoint, HoldsTheDurationItIsGiven) {
+  static long long const cases[] = {0, 1, -1, 1500000000, LLONG_MAX,
+                                    LLONG_MIN};
+  for (long long const v : cases) {
+    SCOPED_TRACE(v);
+    EXPECT_EQ(a_ns(nanoseconds(v)).time_since_epoch().count(), v);
+  }
+}
+
+TEST(TimePoint, ConvertsToAFinerDuration) {
+  a_ns const t = a_s(seconds(-3));
+  EXPECT_EQ(t.time_since_epoch().count(), -3000000000LL);
+}
+
+TEST(TimePoint, AddAndSubtractDurations) {
+  struct {
+    long long s;
+    long long ms;
+    long long sum_ms;
+    long long difference_ms;
+  } const cases[] = {
+      {1, 500, 1500, 500},
+      {0, 0, 0, 0},
+      {0, -1, -1, 1},
+      {-1, 500, -500, -1500},
+      {-2, -1, -2001, -1999},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.s << " s, " << c.ms << " ms");
+    a_s const t(seconds(c.s));
+    EXPECT_EQ((t + milliseconds(c.ms)).time_since_epoch().count(), c.sum_ms);
+    EXPECT_EQ((milliseconds(c.ms) + t).time_since_epoch().count(), c.sum_ms);
+    EXPECT_EQ((t - milliseconds(c.ms)).time_since_epoch().count(),
+              c.difference_ms);
+  }
+}
+
+TEST(TimePoint, CompoundAssignment) {
+  a_ns t(nanoseconds(10));
+  EXPECT_EQ((t += nanoseconds(5)).time_since_epoch().count(), 15);
+  EXPECT_EQ((t -= nanoseconds(20)).time_since_epoch().count(), -5);
+  t += seconds(1);  // a coarser duration converts to the point's own
+  EXPECT_EQ(t.time_since_epoch().count(), 999999995);
+}
+
+TEST(TimePoint, DifferenceIsTheElapsedDuration) {
+  struct {
+    long long lhs_ns;
+    long long rhs_s;
+    long long elapsed_ns;
+  } const cases[] = {
+      {5, 1, -999999995},
+      {1000000000, 1, 0},
+      {3000000000, 1, 2000000000},
+      {0, -1, 1000000000},
+      {-1, 0, -1},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lhs_ns << " ns - " << c.rhs_s << " s");
+    a_ns const lhs(nanoseconds(c.lhs_ns));
+    a_s const rhs(seconds(c.rhs_s));
+    EXPECT_EQ((lhs - rhs).count(), c.elapsed_ns);
+    EXPECT_EQ((rhs - lhs).count(), -c.elapsed_ns);
+  }
+}
+
+TEST(TimePoint, ComparisonsAcrossDurations) {
+  struct {
+    long long s;
+    long long ms;
+    int order;  // sign of the s point minus the ms point
+  } const cases[] = {
+      {1, 1000, 0}, {1, 999, 1},  {1, 1001, -1},
+      {-1, -1000, 0}, {-1, -999, -1}, {0, 0, 0},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.s << " s vs " << c.ms << " ms");
+    a_s const a(seconds(c.s));
+    a_ms const b(milliseconds(c.ms));
+    EXPECT_EQ(a == b, c.order == 0);
+    EXPECT_EQ(a != b, c.order != 0);
+    EXPECT_EQ(a < b, c.order < 0);
+    EXPECT_EQ(a > b, c.order > 0);
+    EXPECT_EQ(a <= b, c.order <= 0);
+    EXPECT_EQ(a >= b, c.order >= 0);
+    EXPECT_EQ(b < a, c.order > 0);
+  }
+}
+
+TEST(TimePoint, CastTruncatesTowardZero) {
+  struct {
+    long long ns;
+    long long s;
+  } const cases[] = {
+      {0, 0},
+      {1999999999, 1},
+      {-1, 0},
+      {-1000000000, -1},
+      {-1500000000, -1},
+      {LLONG_MAX, 9223372036},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.ns);
+    a_s const t = orvel::time_point_cast<seconds>(a_ns(nanoseconds(c.ns)));
+    EXPECT_EQ(t.time_since_epoch().count(), c.s);
+  }
+  // Towards a finer unit nothing is lost.
+  a_ns const fine = orvel::time_point_cast<nanoseconds>(a_s(seconds(-2)));
+  EXPECT_EQ(fine.time_since_epoch().count(), -2000000000LL);
+}
+
+TEST(TimePoint, MinAndMax) {
+  EXPECT_EQ(a_ns::min().time_since_epoch().count(), LLONG_MIN);
+  EXPECT_EQ(a_ns::max().time_since_epoch().count(), LLONG_MAX);
+  EXPECT_LT(a_ns::min(), a_ns());
+  EXPECT_GT(a_ns::max(), a_ns());
+}
+
+}  // namespace
