@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 #include <sys/time.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
@@ -224,9 +225,13 @@ extern "C" int gettimeofday(struct timeval* tv, void* tz) noexcept {
   state& s = fake_state();
   ++s.gettimeofday_calls;
   if (!s.time_of_day_scripted) {
-    using fn = int (*)(struct timeval*, void*);
-    static fn const real = real_function<fn>("gettimeofday");
-    return real(tv, tz);
+    // The real answer, without looking the C library's function up.
+    (void)tz;
+    struct timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tv->tv_sec = ts.tv_sec;
+    tv->tv_usec = static_cast<suseconds_t>(ts.tv_nsec / 1000);
+    return 0;
   }
   tv->tv_sec = static_cast<time_t>(s.tv_sec);
   tv->tv_usec = static_cast<suseconds_t>(s.tv_usec);
@@ -249,18 +254,21 @@ extern "C" clock_t times(struct tms* buffer) noexcept {
   return s.real;
 }
 
+// The C library's own entry point behind sysconf, so that passing through
+// needs no lookup.
+extern "C" long __sysconf(int name) noexcept;
+
 extern "C" long sysconf(int name) noexcept {
+  // Sanitizer runtimes ask for other names before anything is initialised,
+  // so those go straight through without touching the fake's state.
+  if (name != _SC_CLK_TCK) return __sysconf(name);
   state& s = fake_state();
-  if (name == _SC_CLK_TCK) {
-    ++s.sysconf_calls;
-    if (s.tick_rate_scripted) {
-      if (s.tick_rate_errno != 0) errno = s.tick_rate_errno;
-      return s.tick_rate;
-    }
+  ++s.sysconf_calls;
+  if (s.tick_rate_scripted) {
+    if (s.tick_rate_errno != 0) errno = s.tick_rate_errno;
+    return s.tick_rate;
   }
-  using fn = long (*)(int);
-  static fn const real = real_function<fn>("sysconf");
-  return real(name);
+  return __sysconf(name);
 }
 
 extern "C" char* strerror(int ev) noexcept {
