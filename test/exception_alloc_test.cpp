@@ -10,11 +10,14 @@
 #include "support/failing_allocator.hpp"
 
 #include <zarvo/exception/exception.hpp>
+#include <zarvo/system/system_error.hpp>
 #include <zarvo/throw_exception.hpp>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <new>
@@ -259,6 +262,76 @@ void rethrow_path(attempt& a, bool with_info) {
   expect_unchanged(thrown, info);
 }
 
+// The library's own exception. Its construction copies the text (the only
+// allocation: the copies inside throw_exception share it); once what() has
+// composed the message, every copy copies that too.
+std::string const operation_text =
+    "orvel::a_clock_whose_name_outgrows_any_small_string_buffer";
+
+using zarvo::system::system_error;
+
+std::exception_ptr thrown_system_error(bool composed) {
+  std::exception_ptr thrown = capture([] {
+    zarvo::throw_exception(system_error(
+        EINVAL, zarvo::system::system_category(), operation_text.c_str()));
+  });
+  if (composed) object_in<system_error>(thrown).what();
+  return thrown;
+}
+
+std::string composed_text() {
+  return operation_text + ": " + std::strerror(EINVAL);
+}
+
+void system_error_throw_path(attempt& a) {
+  std::exception_ptr thrown;
+  a.run([&] {
+    try {
+      zarvo::throw_exception(system_error(
+          EINVAL, zarvo::system::system_category(), operation_text.c_str()));
+    } catch (system_error const&) {
+      thrown = std::current_exception();
+    }
+  });
+  if (!a.failed()) {
+    ASSERT_TRUE(thrown);
+    EXPECT_EQ(object_in<system_error>(thrown).what(), composed_text());
+  }
+}
+
+void system_error_clone_path(attempt& a) {
+  std::exception_ptr const thrown = thrown_system_error(true);
+  clone_base const& x = object_in<clone_base>(thrown);
+  std::unique_ptr<clone_base> copy;
+  a.run([&] { copy.reset(x.clone()); });
+  if (a.failed()) {
+    EXPECT_EQ(copy, nullptr);
+  } else {
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(dynamic_cast<system_error&>(*copy).what(), composed_text());
+  }
+  EXPECT_EQ(object_in<system_error>(thrown).what(), composed_text());
+}
+
+void system_error_rethrow_path(attempt& a) {
+  std::exception_ptr const thrown = thrown_system_error(true);
+  clone_base const& x = object_in<clone_base>(thrown);
+  std::exception_ptr again;
+  a.run([&] {
+    try {
+      x.rethrow();
+    } catch (system_error const&) {
+      again = std::current_exception();
+    }
+  });
+  if (!a.failed()) {
+    ASSERT_TRUE(again);
+    EXPECT_EQ(object_in<system_error>(again).what(), composed_text());
+  }
+  again = nullptr;
+  EXPECT_EQ(object_in<system_error>(thrown).what(), composed_text());
+}
+
 struct allocation_path {
   char const* name;
   void (*run)(attempt&);
@@ -279,6 +352,11 @@ allocation_path const paths[] = {
     {"rethrow()", [](attempt& a) { rethrow_path(a, false); }, 1},
     {"rethrow() with a container", [](attempt& a) { rethrow_path(a, true); },
      1},
+    // The construction text; throw_exception's copies share it.
+    {"system_error built and thrown", &system_error_throw_path, 1},
+    // The heap object and the composed message.
+    {"clone() of a system_error", &system_error_clone_path, 2},
+    {"rethrow() of a system_error", &system_error_rethrow_path, 1},
 };
 
 TEST(exception_allocation_failure,
@@ -305,6 +383,41 @@ TEST(exception_allocation_failure,
       EXPECT_EQ(cloning_container::live(), containers_before)
           << "a container was not released";
     }
+  }
+}
+
+// what() never throws: whichever allocation of the composition fails, that
+// call returns the construction text, and the object stays usable.
+TEST(exception_allocation_failure, what_falls_back_to_the_construction_text) {
+  std::size_t made = 0;
+  {
+    system_error const e(EINVAL, zarvo::system::system_category(),
+                         operation_text.c_str());
+    std::size_t const start = zarvo_test::allocation_count();
+    char const* const text = e.what();
+    made = zarvo_test::allocation_count() - start;
+    EXPECT_EQ(text, composed_text());
+  }
+  ASSERT_GE(made, 1u);
+  for (std::size_t n = 1; n <= made; ++n) {
+    SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
+                 std::to_string(made));
+    system_error const e(EINVAL, zarvo::system::system_category(),
+                         operation_text.c_str());
+    char const* text = nullptr;
+    {
+      zarvo_test::scoped_allocation_failure armed(n);
+      text = e.what();
+      // The failure fires once and disarms itself, so what follows may
+      // allocate freely.
+      EXPECT_TRUE(armed.fired());
+    }
+    EXPECT_EQ(std::string(text), operation_text);
+    // Later calls give what the composition kept: never more than the full
+    // message, and always starting with the operation's text.
+    std::string const later = e.what();
+    EXPECT_EQ(later.compare(0, operation_text.size(), operation_text), 0);
+    EXPECT_LE(later.size(), composed_text().size());
   }
 }
 
