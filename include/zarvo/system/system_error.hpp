@@ -38,14 +38,18 @@ class system_error : public std::runtime_error {
   error_code const& code() const noexcept { return stored_code; }
 
   // "<text>: <message>", or the message alone for an empty text. Never
-  // throws: if composing fails, the construction text comes back instead.
-  // The pointer stays valid, and its text unchanged, while the object lives.
+  // throws: if composing fails, the construction text comes back instead and
+  // a later call tries again. Once composed, the pointer stays valid, and its
+  // text unchanged, while the object lives.
   char const* what() const noexcept override {
     if (what_cache.empty()) {
+      // Composed aside and swapped in whole, so that a failure halfway
+      // never leaves half a message behind for later calls and copies.
       try {
-        what_cache = std::runtime_error::what();
-        if (!what_cache.empty()) what_cache += ": ";
-        what_cache += stored_code.message();
+        std::string composed = std::runtime_error::what();
+        if (!composed.empty()) composed += ": ";
+        composed += stored_code.message();
+        what_cache.swap(composed);
       } catch (...) {
         return std::runtime_error::what();
       }
