@@ -3,9 +3,12 @@
 // type, and a category of its own.
 #include <zarvo/exception/exception.hpp>
 #include <zarvo/orvel.hpp>
+#include <zarvo/orvel/chrono.hpp>
 #include <zarvo/orvel/detail/system.hpp>
 #include <zarvo/orvel/duration.hpp>
+#include <zarvo/orvel/io.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
+#include <zarvo/orvel/stopwatch.hpp>
 #include <zarvo/orvel/system_clocks.hpp>
 #include <zarvo/orvel/thread_clock.hpp>
 #include <zarvo/orvel/time_point.hpp>

@@ -18,6 +18,7 @@
 #include <zarvo/system/detail/generic_category.hpp>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 namespace zarvo {
@@ -67,6 +68,17 @@ class error_category {
   }
   bool operator!=(error_category const& rhs) const noexcept {
     return !(*this == rhs);
+  }
+
+  // A strict order that agrees with ==, so that codes can key an ordered
+  // container: categories with an id first, by id, then those without, by
+  // address.
+  bool operator<(error_category const& rhs) const noexcept {
+    if ((category_id == 0) != (rhs.category_id == 0)) {
+      return rhs.category_id == 0;
+    }
+    if (category_id != 0) return category_id < rhs.category_id;
+    return std::less<error_category const*>()(this, &rhs);
   }
 
  protected:
@@ -148,6 +160,9 @@ class error_condition {
     category_ptr = &cat;
   }
 
+  // 0 in the generic category, as a default condition.
+  void clear() noexcept { assign(0, generic_category()); }
+
   int value() const noexcept { return code_value; }
   error_category const& category() const noexcept { return *category_ptr; }
   std::string message() const { return category().message(value()); }
@@ -164,6 +179,14 @@ class error_condition {
   friend bool operator!=(error_condition const& lhs,
                          error_condition const& rhs) noexcept {
     return !(lhs == rhs);
+  }
+
+  // By category, then by value; agrees with ==.
+  friend bool operator<(error_condition const& lhs,
+                        error_condition const& rhs) noexcept {
+    return *lhs.category_ptr < *rhs.category_ptr ||
+           (*lhs.category_ptr == *rhs.category_ptr &&
+            lhs.code_value < rhs.code_value);
   }
 
  private:
@@ -219,6 +242,14 @@ class error_code {
   friend bool operator!=(error_code const& lhs,
                          error_code const& rhs) noexcept {
     return !(lhs == rhs);
+  }
+
+  // By category, then by value; agrees with ==.
+  friend bool operator<(error_code const& lhs,
+                        error_code const& rhs) noexcept {
+    return *lhs.category_ptr < *rhs.category_ptr ||
+           (*lhs.category_ptr == *rhs.category_ptr &&
+            lhs.code_value < rhs.code_value);
   }
 
   // Whether the code means the condition, as either category sees it.

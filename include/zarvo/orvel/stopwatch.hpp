@@ -1,0 +1,277 @@
+// zarvo/orvel/stopwatch.hpp: how much real and CPU time a piece of work
+// took.
+//
+//   zarvo::orvel::cpu_stopwatch sw;            // started
+//   work();
+//   zarvo::orvel::cpu_times t = sw.elapsed();  // t.real, t.user, t.system
+//   double share = sw.cpu_share(t);            // (user + system) / real
+//   std::puts(sw.report().c_str());
+//       // 1.234s real, 0.980s user, 0.012s system, 80.4% CPU
+//
+//   zarvo::orvel::thread_stopwatch tw;         // this thread only
+//   ...
+//   std::puts(tw.report(6).c_str());
+//       // 1.234567s real, 0.992000s thread, 80.4% CPU
+//
+// cpu_stopwatch reads process_cpu_clock: real, user and system time of the
+// whole process (and of the children it has waited for) from one reading,
+// at the kernel's clock-tick resolution (10 ms at 100 ticks a second), so
+// it suits intervals of a good many ticks. The CPU share exceeds 100% when
+// several threads run at once. thread_stopwatch reads steady_clock for the
+// real time and thread_clock for the CPU time of the thread that reads it,
+// which the kernel does not split into user and system time; read it from
+// the thread that started it.
+//
+// Failures follow the clocks: the forms without an argument never throw (a
+// failed reading is the clocks' internal error: an assertion, or zero where
+// assertions are off); the forms taking an error_code store a failure in it
+// and change nothing else, or throw system_error when given throws(). A
+// stopwatch whose start failed measures from the clocks' zero value, so
+// check the code. Reading and restarting never allocate; only the string
+// report does.
+//
+// A stopwatch is a plain value of one or two readings; copy it to keep a
+// start. It is not shared between threads without a lock.
+#ifndef ZARVO_ORVEL_STOPWATCH_HPP
+#define ZARVO_ORVEL_STOPWATCH_HPP
+
+#include <zarvo/orvel/detail/system.hpp>
+#include <zarvo/orvel/duration.hpp>
+#include <zarvo/orvel/process_cpu_clocks.hpp>
+#include <zarvo/orvel/system_clocks.hpp>
+#include <zarvo/orvel/thread_clock.hpp>
+#include <zarvo/system/error_code.hpp>
+#include <zarvo/system/system_error.hpp>
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+namespace zarvo {
+namespace orvel {
+
+// What a cpu_stopwatch reads: the real, user and system time of one
+// interval, each a duration.
+using cpu_times = process_times<nanoseconds>;
+
+// What a thread_stopwatch reads: the real time of one interval and the CPU
+// time (user and system together) that the thread used in it.
+struct thread_times {
+  nanoseconds real;
+  nanoseconds cpu;
+
+  friend constexpr bool operator==(thread_times const& a,
+                                   thread_times const& b) {
+    return a.real == b.real && a.cpu == b.cpu;
+  }
+  friend constexpr bool operator!=(thread_times const& a,
+                                   thread_times const& b) {
+    return !(a == b);
+  }
+};
+
+namespace detail {
+
+inline long long power_of_ten(int n) noexcept {
+  long long p = 1;
+  while (n-- > 0) p *= 10;
+  return p;
+}
+
+// ns as seconds with `precision` decimals (0 to 9), rounded half away from
+// zero in integers, so the text never depends on binary fractions.
+struct seconds_text {
+  char text[32];
+
+  seconds_text(long long ns, int precision) noexcept {
+    long long const unit = power_of_ten(9 - precision);
+    long long r = ns / unit;
+    long long const rest = ns % unit;
+    if (2 * (rest < 0 ? -rest : rest) >= unit) r += ns < 0 ? -1 : 1;
+    long long const scale = power_of_ten(precision);
+    long long const whole = r / scale;
+    long long const frac = r % scale < 0 ? -(r % scale) : r % scale;
+    char const* const sign = r < 0 && whole == 0 ? "-" : "";
+    if (precision == 0) {
+      std::snprintf(text, sizeof text, "%s%llds", sign, whole);
+    } else {
+      std::snprintf(text, sizeof text, "%s%lld.%0*llds", sign, whole, precision,
+                    frac);
+    }
+  }
+};
+
+inline int clamp_precision(int precision) noexcept {
+  return precision < 0 ? 0 : precision > 9 ? 9 : precision;
+}
+
+// In floating point throughout, so that no sum of counts can overflow.
+inline double share_of(double cpu_ns, long long real_ns) noexcept {
+  return real_ns > 0 ? cpu_ns / static_cast<double>(real_ns) : 0.0;
+}
+
+// Whether a reading into ec succeeded. throws() is never read: with it, a
+// failure has already thrown.
+inline bool reading_succeeded(system::error_code& ec) noexcept {
+  return is_throws(ec) || !ec.failed();
+}
+
+// The whole process, from process_cpu_clock.
+struct process_meter {
+  using reading = process_cpu_clock::time_point;
+  using elapsed = cpu_times;
+
+  static reading now() noexcept { return process_cpu_clock::now(); }
+  static reading now(system::error_code& ec) {
+    return process_cpu_clock::now(ec);
+  }
+
+  static elapsed between(reading const& from, reading const& to) noexcept {
+    process_cpu_clock::times const d = (to - from).count();
+    return elapsed(nanoseconds(d.real), nanoseconds(d.user),
+                   nanoseconds(d.system));
+  }
+
+  static double share(elapsed const& e) noexcept {
+    return share_of(static_cast<double>(e.user.count()) +
+                        static_cast<double>(e.system.count()),
+                    e.real.count());
+  }
+
+  static int format(elapsed const& e, char* buffer, std::size_t size,
+                    int precision, double percent) noexcept {
+    return std::snprintf(
+        buffer, size, "%s real, %s user, %s system, %.1f%% CPU",
+        seconds_text(e.real.count(), precision).text,
+        seconds_text(e.user.count(), precision).text,
+        seconds_text(e.system.count(), precision).text, percent);
+  }
+};
+
+// The calling thread, from thread_clock, against steady_clock.
+struct thread_meter {
+  struct reading {
+    steady_clock::time_point real;
+    thread_clock::time_point cpu;
+  };
+  using elapsed = thread_times;
+
+  static reading now() noexcept {
+    reading r;
+    r.real = steady_clock::now();
+    r.cpu = thread_clock::now();
+    return r;
+  }
+  static reading now(system::error_code& ec) {
+    reading r;
+    r.real = steady_clock::now(ec);
+    if (!reading_succeeded(ec)) return reading();
+    r.cpu = thread_clock::now(ec);
+    if (!reading_succeeded(ec)) return reading();
+    return r;
+  }
+
+  static elapsed between(reading const& from, reading const& to) noexcept {
+    return elapsed{to.real - from.real, to.cpu - from.cpu};
+  }
+
+  static double share(elapsed const& e) noexcept {
+    return share_of(static_cast<double>(e.cpu.count()), e.real.count());
+  }
+
+  static int format(elapsed const& e, char* buffer, std::size_t size,
+                    int precision, double percent) noexcept {
+    return std::snprintf(buffer, size, "%s real, %s thread, %.1f%% CPU",
+                         seconds_text(e.real.count(), precision).text,
+                         seconds_text(e.cpu.count(), precision).text, percent);
+  }
+};
+
+}  // namespace detail
+
+// Start, read, restart. Use it through cpu_stopwatch or thread_stopwatch.
+template <class Meter>
+class basic_stopwatch {
+ public:
+  using elapsed_type = typename Meter::elapsed;
+
+  // Started now.
+  basic_stopwatch() noexcept : start_(Meter::now()) {}
+  explicit basic_stopwatch(system::error_code& ec) : start_(Meter::now(ec)) {}
+
+  // Starts again from now.
+  void start() noexcept { start_ = Meter::now(); }
+  void start(system::error_code& ec) {
+    typename Meter::reading const r = Meter::now(ec);
+    if (detail::reading_succeeded(ec)) start_ = r;
+  }
+
+  // The time since the start; a failed reading gives zero.
+  elapsed_type elapsed() const noexcept {
+    return Meter::between(start_, Meter::now());
+  }
+  elapsed_type elapsed(system::error_code& ec) const {
+    typename Meter::reading const r = Meter::now(ec);
+    if (!detail::reading_succeeded(ec)) return elapsed_type();
+    return Meter::between(start_, r);
+  }
+
+  // The time since the start, and a new start at the same reading, so
+  // consecutive laps add up to the whole. A failed reading gives zero and
+  // keeps the old start.
+  elapsed_type restart() noexcept {
+    typename Meter::reading const r = Meter::now();
+    elapsed_type const e = Meter::between(start_, r);
+    start_ = r;
+    return e;
+  }
+  elapsed_type restart(system::error_code& ec) {
+    typename Meter::reading const r = Meter::now(ec);
+    if (!detail::reading_succeeded(ec)) return elapsed_type();
+    elapsed_type const e = Meter::between(start_, r);
+    start_ = r;
+    return e;
+  }
+
+  // CPU time over real time: 1 for a thread that ran throughout, near 0 for
+  // one that slept. 0 when no real time passed at the clocks' resolution.
+  static double cpu_share(elapsed_type const& e) noexcept {
+    return Meter::share(e);
+  }
+
+  // One line: every time in seconds with `precision` decimals (0 to 9,
+  // rounded half away from zero), then the CPU share in percent with one
+  // decimal. The buffer form writes at most size bytes, NUL included, and
+  // returns the length of the whole line, as snprintf does.
+  static int format(elapsed_type const& e, char* buffer, std::size_t size,
+                    int precision = 3) noexcept {
+    return Meter::format(e, buffer, size, detail::clamp_precision(precision),
+                         100.0 * cpu_share(e));
+  }
+  static std::string format(elapsed_type const& e, int precision = 3) {
+    // The widest line, three times of 22 characters and a share of 25, is
+    // well under this.
+    char line[160];
+    int const n = format(e, line, sizeof line, precision);
+    return std::string(line, n < 0 ? 0
+                             : static_cast<std::size_t>(n) < sizeof line
+                                 ? static_cast<std::size_t>(n)
+                                 : sizeof line - 1);
+  }
+
+  // format(elapsed(), precision).
+  std::string report(int precision = 3) const {
+    return format(elapsed(), precision);
+  }
+
+ private:
+  typename Meter::reading start_;
+};
+
+using cpu_stopwatch = basic_stopwatch<detail::process_meter>;
+using thread_stopwatch = basic_stopwatch<detail::thread_meter>;
+
+}  // namespace orvel
+}  // namespace zarvo
+
+#endif  // ZARVO_ORVEL_STOPWATCH_HPP
