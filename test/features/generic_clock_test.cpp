@@ -68,7 +68,8 @@ struct expectation {
   // which follows changes of the calendar time.
   bool ordered;
   // Whether any reading is a count other than zero; the process's user and
-  // system time may still be under one clock tick.
+  // system time may still be under one clock tick, and the kernel's split of
+  // a young thread's time can leave it at zero too.
   bool nonzero;
 };
 
@@ -84,7 +85,7 @@ expectation<orvel::steady_clock> expected() {
 }
 template <>
 expectation<orvel::thread_clock> expected() {
-  return {false, true, true};
+  return {false, true, false};
 }
 template <>
 expectation<orvel::process_real_cpu_clock> expected() {

@@ -108,9 +108,16 @@ TEST(KernelThreadClock, AdvancesWithThisThreadsWorkOnly) {
   long long const s1 = count(orvel::thread_clock::now());
   EXPECT_LT(s1 - s0, 10000000);
 
-  // Another thread's work is not ours: while it burns 100 ms we wait.
+  // Another thread's work is not ours: while it burns 100 ms we wait. It is
+  // started before the first reading and only then let go, so that what
+  // starting a thread costs us is not counted.
+  std::atomic<bool> go{false};
+  std::thread other([&go] {
+    while (!go.load()) std::this_thread::yield();
+    burn_thread_cpu(100000000);
+  });
   long long const w0 = count(orvel::thread_clock::now());
-  std::thread other([] { burn_thread_cpu(100000000); });
+  go.store(true);
   other.join();
   long long const w1 = count(orvel::thread_clock::now());
   EXPECT_LT(w1 - w0, 10000000);

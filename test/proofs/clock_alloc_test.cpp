@@ -1,0 +1,238 @@
+// Out of memory on the throwing path of every clock: the fake platform makes
+// the clock's query fail, and with throws() every allocation the failure
+// report makes is failed in turn (the 1st, then the 2nd, ... until the call
+// runs through). Each time exactly one of two exceptions must leave the
+// call: std::bad_alloc when an allocation failed, the clock's system_error
+// when none did. Nothing may be left allocated; the sanitizer builds' leak
+// checker sees every block the failing allocator hands out, and is asked
+// after every path.
+//
+// A real error_code needs no memory: with the allocator armed, the failure
+// is stored in it and nothing is thrown or allocated.
+#include "fake/fake_platform.hpp"
+#include "support/failing_allocator.hpp"
+
+#include <zarvo/orvel.hpp>
+#include <zarvo/system/system_error.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define ZARVO_PROOF_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(leak_sanitizer)
+#define ZARVO_PROOF_LSAN 1
+#endif
+#endif
+
+#ifdef ZARVO_PROOF_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace orvel = zarvo::orvel;
+using zarvo::system::error_code;
+using zarvo::system::system_category;
+using zarvo::system::system_error;
+
+namespace {
+
+// Whether the leak checker finds any block nobody refers to any more;
+// always false where there is no leak checker.
+bool leaks_found() {
+#ifdef ZARVO_PROOF_LSAN
+  return __lsan_do_recoverable_leak_check() != 0;
+#else
+  return false;
+#endif
+}
+
+template <class TimePoint>
+bool is_zero(TimePoint t) {
+  return t.time_since_epoch().count() == 0;
+}
+
+bool is_zero(orvel::process_cpu_clock::time_point t) {
+  orvel::process_cpu_clock::times const c = t.time_since_epoch().count();
+  return c.real == 0 && c.user == 0 && c.system == 0;
+}
+
+template <class Clock>
+bool read_zero(error_code& ec) {
+  return is_zero(Clock::now(ec));
+}
+
+// A clock whose query the fake makes fail, and the failure it must report.
+struct failing_clock {
+  char const* name;
+  void (*make_fail)();
+  bool (*read)(error_code& ec);  // true when the zero value came back
+  int value;
+  char const* text;
+};
+
+failing_clock const clocks[] = {
+    {"steady_clock, the timebase query failing",
+     [] { fake::set_timebase_statuses({5}); },
+     &read_zero<orvel::steady_clock>, 5, "orvel::steady_clock"},
+    // A timebase that is not 1/1 takes the floating-point path, whose own
+    // second query reports the failure.
+    {"steady_clock, the second timebase query failing",
+     [] {
+       fake::set_timebase(125, 3);
+       fake::set_timebase_statuses({0, 6});
+     },
+     &read_zero<orvel::steady_clock>, 6, "orvel::steady_clock"},
+    {"thread_clock", [] { fake::fail_thread_info(5); },
+     &read_zero<orvel::thread_clock>, EINVAL, "orvel::thread_clock"},
+    {"process_real_cpu_clock", [] { fake::fail_times(EFAULT); },
+     &read_zero<orvel::process_real_cpu_clock>, EFAULT,
+     "orvel::process_real_cpu_clock"},
+    {"process_user_cpu_clock", [] { fake::fail_times(EFAULT); },
+     &read_zero<orvel::process_user_cpu_clock>, EFAULT,
+     "orvel::process_user_cpu_clock"},
+    {"process_system_cpu_clock", [] { fake::fail_times(EFAULT); },
+     &read_zero<orvel::process_system_cpu_clock>, EFAULT,
+     "orvel::process_system_cpu_clock"},
+    {"process_cpu_clock", [] { fake::fail_times(EFAULT); },
+     &read_zero<orvel::process_cpu_clock>, EFAULT, "orvel::process_clock"},
+};
+
+enum class outcome {
+  returned,
+  system_error,
+  bad_alloc,
+  system_error_despite_failed_allocation,
+  bad_alloc_without_failed_allocation,
+  other_exception
+};
+
+char const* name(outcome o) {
+  switch (o) {
+    case outcome::returned:
+      return "returned";
+    case outcome::system_error:
+      return "system_error";
+    case outcome::bad_alloc:
+      return "std::bad_alloc";
+    case outcome::system_error_despite_failed_allocation:
+      return "system_error although an allocation failed";
+    case outcome::bad_alloc_without_failed_allocation:
+      return "std::bad_alloc although no allocation failed";
+    case outcome::other_exception:
+      return "another exception";
+  }
+  return "?";
+}
+
+// One throwing call with the n-th allocation failing (n == 0: none fails).
+struct attempt {
+  outcome result = outcome::other_exception;
+  std::size_t made = 0;  // allocations until the exception left the call
+  int value = 0;
+  bool system_category_kept = false;
+  char what[128] = {};
+};
+
+attempt throwing_call(failing_clock const& clock, std::size_t n) {
+  fake::reset();
+  clock.make_fail();
+  attempt a;
+  std::size_t const start = zarvo_test::allocation_count();
+  {
+    zarvo_test::scoped_allocation_failure armed(n);
+    try {
+      clock.read(zarvo::throws());
+      a.result = outcome::returned;
+    } catch (system_error const& e) {
+      bool const fired = n != 0 && armed.fired();
+      zarvo_test::disarm();
+      a.made = zarvo_test::allocation_count() - start;
+      a.result = fired ? outcome::system_error_despite_failed_allocation
+                       : outcome::system_error;
+      a.value = e.code().value();
+      a.system_category_kept = e.code().category() == system_category();
+      std::strncpy(a.what, e.what(), sizeof a.what - 1);
+    } catch (std::bad_alloc const&) {
+      a.made = zarvo_test::allocation_count() - start;
+      a.result = n != 0 && armed.fired()
+                     ? outcome::bad_alloc
+                     : outcome::bad_alloc_without_failed_allocation;
+    } catch (...) {
+      a.result = outcome::other_exception;
+    }
+  }
+  fake::reset();
+  return a;
+}
+
+class clock_allocation_failure : public ::testing::Test {
+ protected:
+  void SetUp() override { fake::reset(); }
+  void TearDown() override { fake::reset(); }
+};
+
+TEST_F(clock_allocation_failure, every_allocation_of_every_throwing_path) {
+  for (failing_clock const& clock : clocks) {
+    SCOPED_TRACE(clock.name);
+    attempt const counted = throwing_call(clock, 0);
+    ASSERT_STREQ(name(counted.result), name(outcome::system_error));
+    EXPECT_EQ(counted.value, clock.value);
+    EXPECT_TRUE(counted.system_category_kept);
+    std::string const expected_what =
+        std::string(clock.text) + ": " + std::strerror(clock.value);
+    EXPECT_EQ(std::string(counted.what), expected_what);
+    // The construction text at least is copied; a path that stopped
+    // allocating would prove nothing here.
+    ASSERT_GE(counted.made, 1u);
+
+    // One past the last allocation, the path must run through again.
+    for (std::size_t n = 1; n <= counted.made + 1; ++n) {
+      SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
+                   std::to_string(counted.made));
+      attempt const a = throwing_call(clock, n);
+      if (n <= counted.made) {
+        EXPECT_STREQ(name(a.result), name(outcome::bad_alloc));
+      } else {
+        EXPECT_STREQ(name(a.result), name(outcome::system_error));
+        EXPECT_EQ(a.value, clock.value);
+        EXPECT_EQ(std::string(a.what), expected_what);
+      }
+    }
+    EXPECT_FALSE(leaks_found());
+  }
+}
+
+TEST_F(clock_allocation_failure, a_real_error_code_takes_the_failure) {
+  for (failing_clock const& clock : clocks) {
+    SCOPED_TRACE(clock.name);
+    fake::reset();
+    clock.make_fail();
+    error_code ec(EIO, zarvo::system::generic_category());
+    std::size_t const start = zarvo_test::allocation_count();
+    bool zero = false;
+    bool threw = false;
+    {
+      zarvo_test::scoped_allocation_failure armed(1);
+      try {
+        zero = clock.read(ec);
+      } catch (...) {
+        threw = true;
+      }
+      EXPECT_FALSE(armed.fired());
+    }
+    EXPECT_EQ(zarvo_test::allocation_count() - start, 0u);
+    EXPECT_FALSE(threw);
+    EXPECT_TRUE(zero);
+    EXPECT_TRUE(ec.failed());
+    EXPECT_EQ(ec.value(), clock.value);
+    EXPECT_TRUE(ec.category() == system_category());
+  }
+}
+
+}  // namespace

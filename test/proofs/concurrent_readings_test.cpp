@@ -1,0 +1,241 @@
+// Every clock read by twice as many threads as there are cores, all at once,
+// through all three forms of each entry point; each thread takes its
+// readings from the seven clocks in turn. Each reading is bracketed by
+// the kernel's own clock for the same quantity, read just before and just
+// after it, so a torn, stale, foreign or mis-scaled reading falls outside
+// its bracket; the steady clock and each thread's thread clock must also
+// never go back within a thread.
+#include <zarvo/orvel.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+#ifndef ZARVO_PROOF_READINGS_PER_THREAD
+#define ZARVO_PROOF_READINGS_PER_THREAD 100000
+#endif
+
+namespace orvel = zarvo::orvel;
+using zarvo::system::error_code;
+
+namespace {
+
+constexpr int readings_per_thread = ZARVO_PROOF_READINGS_PER_THREAD;
+
+long long kernel_ns(clockid_t id) {
+  timespec ts;
+  clock_gettime(id, &ts);
+  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
+}
+
+long long timeval_ns(timeval const& tv) {
+  return (static_cast<long long>(tv.tv_sec) * 1000000LL + tv.tv_usec) * 1000LL;
+}
+
+// One reading through form 0, 1 or 2: now(), now(ec) with an ec that held a
+// failure, now(throws()). A now(ec) that leaves the failure in ec is
+// counted.
+template <class Clock>
+typename Clock::time_point read(int form, int& uncleared) {
+  switch (form) {
+    case 0:
+      return Clock::now();
+    case 1: {
+      error_code ec(EIO, zarvo::system::system_category());
+      typename Clock::time_point const t = Clock::now(ec);
+      if (ec.failed()) ++uncleared;
+      return t;
+    }
+    default:
+      return Clock::now(zarvo::throws());
+  }
+}
+
+template <class TimePoint>
+long long count(TimePoint t) {
+  return t.time_since_epoch().count();
+}
+
+// The slack the kernel's bookkeeping allows between a clock and its bracket.
+struct tolerances {
+  // times() counts in ticks, and a process reading truncates the user and
+  // system halves (and the children's) separately.
+  long long process;
+  // The per-thread times come from the scheduler's account, which may be a
+  // scheduling tick behind the kernel's own thread clock.
+  long long thread;
+};
+
+struct process_baseline {
+  // times()' real count minus CLOCK_MONOTONIC: a constant, give or take a
+  // tick, since both count the same time from different origins.
+  long long real_offset;
+  // The children already waited for, which times() adds and the kernel's
+  // process clock does not.
+  long long children;
+};
+
+// What one thread found; the first fault in words, for the report.
+struct thread_report {
+  long long faults = 0;
+  int uncleared = 0;
+  std::string first_fault;
+
+  void fault(char const* clock, long long low, long long value,
+             long long high, int i) {
+    if (faults++ == 0) {
+      char text[200];
+      std::snprintf(text, sizeof text,
+                    "%s reading %d: %lld not within [%lld, %lld]", clock, i,
+                    value, low, high);
+      first_fault = text;
+    }
+  }
+  void check(char const* clock, long long low, long long value,
+             long long high, int i) {
+    if (value < low || value > high) fault(clock, low, value, high, i);
+  }
+};
+
+// The i-th reading of a thread: the clocks take turns, and each clock goes
+// through its three forms in turn.
+void read_every_clock(thread_report& r, tolerances tol,
+                      process_baseline base) {
+  constexpr int clocks = 7;
+  long long last_steady = 0;
+  long long last_thread = 0;
+  for (int i = 0; i < readings_per_thread; ++i) {
+    int const form = (i / clocks) % 3;
+    switch (i % clocks) {
+      case 0: {
+        long long const before = kernel_ns(CLOCK_MONOTONIC);
+        long long const t =
+            count(read<orvel::steady_clock>(form, r.uncleared));
+        long long const after = kernel_ns(CLOCK_MONOTONIC);
+        r.check("steady_clock", before, t, after, i);
+        r.check("steady_clock against the last", last_steady, t, t, i);
+        last_steady = t;
+        break;
+      }
+      case 1: {
+        timeval tv;
+        gettimeofday(&tv, nullptr);
+        long long const before = timeval_ns(tv);
+        long long const t =
+            count(read<orvel::system_clock>(form, r.uncleared));
+        gettimeofday(&tv, nullptr);
+        r.check("system_clock", before, t, timeval_ns(tv), i);
+        break;
+      }
+      case 2: {
+        long long const before = kernel_ns(CLOCK_THREAD_CPUTIME_ID);
+        long long const t =
+            count(read<orvel::thread_clock>(form, r.uncleared));
+        long long const after = kernel_ns(CLOCK_THREAD_CPUTIME_ID);
+        r.check("thread_clock", before - tol.thread, t, after, i);
+        r.check("thread_clock against the last", last_thread, t, t, i);
+        last_thread = t;
+        break;
+      }
+      case 3: {
+        long long const before = kernel_ns(CLOCK_MONOTONIC);
+        long long const t =
+            count(read<orvel::process_real_cpu_clock>(form, r.uncleared));
+        long long const after = kernel_ns(CLOCK_MONOTONIC);
+        r.check("process_real_cpu_clock",
+                before + base.real_offset - tol.process, t,
+                after + base.real_offset + tol.process, i);
+        break;
+      }
+      // The kernel's process clock bounds user plus system; alone, each
+      // half is bounded by it only from above.
+      case 4: {
+        long long const t =
+            count(read<orvel::process_user_cpu_clock>(form, r.uncleared));
+        long long const after = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
+        r.check("process_user_cpu_clock", 0, t,
+                after + base.children + tol.process, i);
+        break;
+      }
+      case 5: {
+        long long const t =
+            count(read<orvel::process_system_cpu_clock>(form, r.uncleared));
+        long long const after = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
+        r.check("process_system_cpu_clock", 0, t,
+                after + base.children + tol.process, i);
+        break;
+      }
+      default: {
+        long long const mono_before = kernel_ns(CLOCK_MONOTONIC);
+        long long const before = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
+        orvel::process_cpu_clock::times const t =
+            read<orvel::process_cpu_clock>(form, r.uncleared)
+                .time_since_epoch()
+                .count();
+        long long const after = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
+        long long const mono_after = kernel_ns(CLOCK_MONOTONIC);
+        r.check("process_cpu_clock real",
+                mono_before + base.real_offset - tol.process, t.real,
+                mono_after + base.real_offset + tol.process, i);
+        r.check("process_cpu_clock user", 0, t.user,
+                after + base.children + tol.process, i);
+        r.check("process_cpu_clock system", 0, t.system,
+                after + base.children + tol.process, i);
+        r.check("process_cpu_clock user + system",
+                before + base.children - tol.process, t.user + t.system,
+                after + base.children + tol.process, i);
+        break;
+      }
+    }
+  }
+}
+
+TEST(concurrent_readings, every_clock_from_twice_as_many_threads_as_cores) {
+  long long const tick = 1000000000LL / sysconf(_SC_CLK_TCK);
+  tolerances const tol{3 * tick, 20000000};
+
+  process_baseline base;
+  {
+    long long const before = kernel_ns(CLOCK_MONOTONIC);
+    long long const real = count(orvel::process_real_cpu_clock::now());
+    base.real_offset = real - before;
+    rusage children;
+    getrusage(RUSAGE_CHILDREN, &children);
+    base.children = timeval_ns(children.ru_utime) +
+                    timeval_ns(children.ru_stime);
+  }
+
+  unsigned const threads =
+      2 * std::max(1u, std::thread::hardware_concurrency());
+  std::vector<thread_report> reports(threads);
+  std::atomic<unsigned> waiting{threads};
+  std::vector<std::thread> pool;
+  for (unsigned i = 0; i < threads; ++i) {
+    pool.emplace_back([&, i] {
+      waiting.fetch_sub(1, std::memory_order_acq_rel);
+      while (waiting.load(std::memory_order_acquire) != 0) {
+        std::this_thread::yield();
+      }
+      read_every_clock(reports[i], tol, base);
+    });
+  }
+  for (std::thread& t : pool) t.join();
+
+  for (unsigned i = 0; i < threads; ++i) {
+    SCOPED_TRACE("thread " + std::to_string(i));
+    EXPECT_EQ(reports[i].faults, 0) << reports[i].first_fault;
+    EXPECT_EQ(reports[i].uncleared, 0) << "now(ec) left a failure in ec";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+# What the library image makes the dynamic loader run, read from the image
+# itself. Usage:
+#   cmake -DCHECK=load|exit -DLIBRARY=lib.so -DNM=nm -DREADELF=readelf
+#         -P library_image.cmake
+#
+# load: loading runs no code of ours. No static constructor exists, the
+#       only .init_array entry is the toolchain's frame_dummy, and both
+#       category objects are zero-filled at load and guarded, so the first
+#       call of their accessor builds them.
+# exit: nothing of ours runs at exit. No at-exit registration is imported,
+#       and the only .fini_array entry is the toolchain's
+#       __do_global_dtors_aux.
+if(NOT NM)
+  set(NM nm)
+endif()
+if(NOT READELF)
+  set(READELF readelf)
+endif()
+
+function(run_tool out)
+  execute_process(COMMAND ${ARGN}
+    OUTPUT_VARIABLE text ERROR_VARIABLE errors RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${ARGN} failed (${status}): ${errors}")
+  endif()
+  string(REPLACE "\n" ";" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The address of a local symbol, from the full (not the dynamic) table.
+function(symbol_address symbols name out)
+  set(address "")
+  foreach(line IN LISTS symbols)
+    if(line MATCHES "^0*([0-9a-fA-F]+) [tT] ${name}$")
+      string(TOLOWER "${CMAKE_MATCH_1}" address)
+    endif()
+  endforeach()
+  if(address STREQUAL "")
+    message(FATAL_ERROR "${LIBRARY} has no symbol ${name}; is it stripped?")
+  endif()
+  set(${out} "${address}" PARENT_SCOPE)
+endfunction()
+
+# Every pointer slot of a section must be relocated to the address allowed.
+# A missing section is fine: it has no entries.
+function(expect_only_entry sections relocations section allowed_name allowed)
+  set(found OFF)
+  foreach(line IN LISTS sections)
+    if(line MATCHES "\\] ${section} +[A-Z_]+ +([0-9a-fA-F]+) [0-9a-fA-F]+ ([0-9a-fA-F]+) ")
+      set(found ON)
+      math(EXPR start "0x${CMAKE_MATCH_1}")
+      math(EXPR size "0x${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+  if(NOT found)
+    return()
+  endif()
+  math(EXPR end "${start} + ${size}")
+  math(EXPR slots "${size} / 8")
+  set(resolved 0)
+  foreach(line IN LISTS relocations)
+    if(NOT line MATCHES "^ *([0-9a-fA-F]+) +[0-9a-fA-F]+ +([A-Z0-9_]+) +(.*)$")
+      continue()
+    endif()
+    math(EXPR offset "0x${CMAKE_MATCH_1}")
+    if(offset LESS start OR NOT offset LESS end)
+      continue()
+    endif()
+    set(type "${CMAKE_MATCH_2}")
+    string(STRIP "${CMAKE_MATCH_3}" target)
+    if(type MATCHES "_RELATIVE$" AND target MATCHES "^0*([0-9a-fA-F]+)$")
+      string(TOLOWER "${CMAKE_MATCH_1}" target)
+      if(target STREQUAL allowed)
+        math(EXPR resolved "${resolved} + 1")
+        continue()
+      endif()
+    endif()
+    message(FATAL_ERROR
+      "${section} of ${LIBRARY} has an entry other than ${allowed_name}: "
+      "${line}")
+  endforeach()
+  if(NOT resolved EQUAL slots)
+    message(FATAL_ERROR
+      "${section} of ${LIBRARY} has ${slots} entries, ${resolved} of them "
+      "${allowed_name}")
+  endif()
+  message(STATUS "${section}: ${slots} entry, ${allowed_name}")
+endfunction()
+
+run_tool(symbols ${NM} ${LIBRARY})
+run_tool(sections ${READELF} -W -S ${LIBRARY})
+run_tool(relocations ${READELF} -W -r ${LIBRARY})
+
+if(CHECK STREQUAL "load")
+  foreach(line IN LISTS symbols)
+    if(line MATCHES "_GLOBAL__(sub_)?I_")
+      message(FATAL_ERROR "a static constructor in ${LIBRARY}: ${line}")
+    endif()
+  endforeach()
+  foreach(line IN LISTS sections)
+    if(line MATCHES "\\] \\.(ctors|preinit_array) ")
+      message(FATAL_ERROR "${LIBRARY} has a constructor section: ${line}")
+    endif()
+  endforeach()
+  symbol_address("${symbols}" frame_dummy frame_dummy)
+  expect_only_entry("${sections}" "${relocations}" .init_array
+    frame_dummy ${frame_dummy})
+
+  # Zero-filled (.bss) objects with a guard: nothing builds them at load,
+  # and no relocation makes them up either.
+  foreach(accessor
+      "15system_categoryEvE24system_category_instance"
+      "16generic_categoryEvE25generic_category_instance")
+    set(object_ok OFF)
+    set(guard_ok OFF)
+    foreach(line IN LISTS symbols)
+      if(line MATCHES " [bB] _ZZN5zarvo6system${accessor}$")
+        set(object_ok ON)
+      elseif(line MATCHES " [bB] _ZGVZN5zarvo6system${accessor}$")
+        set(guard_ok ON)
+      endif()
+    endforeach()
+    if(NOT object_ok OR NOT guard_ok)
+      message(FATAL_ERROR
+        "${LIBRARY}: the category object ${accessor} is not a zero-filled, "
+        "guarded local static (object ${object_ok}, guard ${guard_ok})")
+    endif()
+  endforeach()
+  message(STATUS "no static constructors; both categories built on first use")
+elseif(CHECK STREQUAL "exit")
+  run_tool(imports ${NM} -D -u ${LIBRARY})
+  foreach(line IN LISTS imports)
+    if(line MATCHES " (__cxa_atexit|atexit|on_exit|__cxa_thread_atexit|__cxa_thread_atexit_impl)(@|$)")
+      message(FATAL_ERROR "${LIBRARY} imports ${CMAKE_MATCH_1}: ${line}")
+    endif()
+  endforeach()
+  symbol_address("${symbols}" __do_global_dtors_aux dtors_aux)
+  expect_only_entry("${sections}" "${relocations}" .fini_array
+    __do_global_dtors_aux ${dtors_aux})
+  message(STATUS "nothing registered to run at exit")
+else()
+  message(FATAL_ERROR "CHECK must be load or exit, not '${CHECK}'")
+endif()
