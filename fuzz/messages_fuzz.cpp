@@ -12,6 +12,7 @@
 #include <zarvo/system/error_code.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/test_categories.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -22,34 +23,12 @@
 
 namespace {
 
+using zarvo_test::echo_category;
+using zarvo_test::throwing_category;
+
 using zarvo::system::error_category;
 using zarvo::system::error_code;
 using zarvo::system::error_condition;
-
-// Leaves the bounded message to error_category; its text is the input's
-// remaining bytes, embedded NULs and all.
-class echo_category final : public error_category {
- public:
-  echo_category() noexcept : error_category(0) {}
-  char const* name() const noexcept override { return "echo"; }
-  std::string message(int) const override { return text; }
-  std::string text;
-};
-
-// Its text can never be built, as when memory runs out.
-class throwing_category final : public error_category {
- public:
-  throwing_category() noexcept : error_category(0) {}
-  char const* name() const noexcept override { return "throwing"; }
-  std::string message(int) const override {
-    throw std::runtime_error("no text");
-  }
-};
-
-struct reset_fake {
-  reset_fake() { fake::reset(); }
-  ~reset_fake() { fake::reset(); }
-};
 
 constexpr std::size_t guard = 16;
 constexpr unsigned long max_len = 512;
@@ -83,7 +62,7 @@ void check_exact_buffer(error_category const& cat, int ev, unsigned long len,
 }  // namespace
 
 int run_one(std::uint8_t const* data, std::size_t size) {
-  reset_fake const fake_guard;
+  fake::scoped_reset const fake_guard;
   fuzz::input in(data, size);
   std::uint8_t const mode = in.take<std::uint8_t>();
   int const ev = in.take<std::int32_t>();

@@ -34,11 +34,6 @@ using zarvo::system::system_error;
 // are compared with ==, never by address.
 constexpr double two_to_63 = 9223372036854775808.0;
 
-struct reset_fake {
-  reset_fake() { fake::reset(); }
-  ~reset_fake() { fake::reset(); }
-};
-
 struct script {
   std::uint32_t numer;
   std::uint32_t denom;
@@ -73,7 +68,7 @@ int expected_failure(script const& s) {
 }  // namespace
 
 int run_one(std::uint8_t const* data, std::size_t size) {
-  reset_fake const fake_guard;
+  fake::scoped_reset const fake_guard;
   fuzz::input in(data, size);
   script s{};
   s.numer = in.take<std::uint32_t>();

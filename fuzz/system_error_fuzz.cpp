@@ -13,6 +13,7 @@
 #include <zarvo/throw_exception.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/test_categories.hpp"
 
 #include <cstring>
 #include <memory>
@@ -21,33 +22,13 @@
 
 namespace {
 
+using zarvo_test::echo_category;
+using zarvo_test::throwing_category;
+
 using zarvo::exception_detail::clone_base;
 using zarvo::system::error_category;
 using zarvo::system::error_code;
 using zarvo::system::system_error;
-
-class echo_category final : public error_category {
- public:
-  echo_category() noexcept : error_category(0) {}
-  char const* name() const noexcept override { return "echo"; }
-  std::string message(int) const override { return text; }
-  std::string text;
-};
-
-// Composing the full text fails; what() falls back to the construction text.
-class throwing_category final : public error_category {
- public:
-  throwing_category() noexcept : error_category(0) {}
-  char const* name() const noexcept override { return "throwing"; }
-  std::string message(int) const override {
-    throw std::runtime_error("no text");
-  }
-};
-
-struct reset_fake {
-  reset_fake() { fake::reset(); }
-  ~reset_fake() { fake::reset(); }
-};
 
 void check_what(system_error const& e, std::string const& expected,
                 char const* which) {
@@ -72,7 +53,7 @@ void check_code(system_error const& e, error_code const& expected,
 }  // namespace
 
 int run_one(std::uint8_t const* data, std::size_t size) {
-  reset_fake const fake_guard;
+  fake::scoped_reset const fake_guard;
   fuzz::input in(data, size);
   std::uint8_t const mode = in.take<std::uint8_t>();
   int const ev = in.take<std::int32_t>();

@@ -33,6 +33,15 @@ call_counts calls();
 // Back to pass-through and defaults, counters to zero.
 void reset();
 
+// Resets on construction and again on destruction, for code that scripts
+// the fake outside a test fixture.
+struct scoped_reset {
+  scoped_reset() { reset(); }
+  ~scoped_reset() { reset(); }
+  scoped_reset(scoped_reset const&) = delete;
+  scoped_reset& operator=(scoped_reset const&) = delete;
+};
+
 // gettimeofday fills exactly these fields.
 void set_time_of_day(long long sec, long long usec);
 
