@@ -1,6 +1,12 @@
 // Each entry point beside the raw platform calls it has to make, and beside
 // what a user would reach for instead, so that their ratio in one run shows
-// what the library adds.
+// what the library adds. bench/report.py turns a run into a table; the names
+// here are the keys it looks up, so rename both together.
+//
+//   orvel_*  an entry point of the library (through the shared library)
+//   raw_*    the calls the entry point is required to make, written out
+//   os_*     the kernel calls under the Linux Mach layer
+//   std_*    what a user might call instead
 #include <zarvo/orvel.hpp>
 
 #include "platform/mach.hpp"
@@ -8,7 +14,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/times.h>
 #include <time.h>
@@ -17,6 +28,29 @@
 namespace orvel = zarvo::orvel;
 
 namespace {
+
+// --- the wall clock
+
+void orvel_system_now(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(orvel::system_clock::now());
+}
+BENCHMARK(orvel_system_now);
+
+void orvel_system_now_ec(benchmark::State& state) {
+  zarvo::system::error_code ec;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(orvel::system_clock::now(ec));
+    benchmark::DoNotOptimize(ec);
+  }
+}
+BENCHMARK(orvel_system_now_ec);
+
+void orvel_system_now_throws(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(orvel::system_clock::now(zarvo::throws()));
+  }
+}
+BENCHMARK(orvel_system_now_throws);
 
 void raw_gettimeofday(benchmark::State& state) {
   for (auto _ : state) {
@@ -27,61 +61,272 @@ void raw_gettimeofday(benchmark::State& state) {
 }
 BENCHMARK(raw_gettimeofday);
 
-void system_clock_now(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(orvel::system_clock::now());
+void std_system_now(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::chrono::system_clock::now());
+  }
 }
-BENCHMARK(system_clock_now);
+BENCHMARK(std_system_now);
 
+// The conversions make no platform call; the standard library's, inline in
+// its header, are the comparison. The input is laundered on every pass so
+// that neither side can be hoisted out of the loop.
+void orvel_to_time_t(benchmark::State& state) {
+  orvel::system_clock::time_point t = orvel::system_clock::now();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(t);
+    benchmark::DoNotOptimize(orvel::system_clock::to_time_t(t));
+  }
+}
+BENCHMARK(orvel_to_time_t);
+
+void std_to_time_t(benchmark::State& state) {
+  std::chrono::system_clock::time_point t = std::chrono::system_clock::now();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(t);
+    benchmark::DoNotOptimize(std::chrono::system_clock::to_time_t(t));
+  }
+}
+BENCHMARK(std_to_time_t);
+
+void orvel_from_time_t(benchmark::State& state) {
+  std::time_t t = std::time(nullptr);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(t);
+    benchmark::DoNotOptimize(orvel::system_clock::from_time_t(t));
+  }
+}
+BENCHMARK(orvel_from_time_t);
+
+void std_from_time_t(benchmark::State& state) {
+  std::time_t t = std::time(nullptr);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(t);
+    benchmark::DoNotOptimize(std::chrono::system_clock::from_time_t(t));
+  }
+}
+BENCHMARK(std_from_time_t);
+
+// --- the steady clock
+
+void orvel_steady_now(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(orvel::steady_clock::now());
+}
+BENCHMARK(orvel_steady_now);
+
+void orvel_steady_now_ec(benchmark::State& state) {
+  zarvo::system::error_code ec;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(orvel::steady_clock::now(ec));
+    benchmark::DoNotOptimize(ec);
+  }
+}
+BENCHMARK(orvel_steady_now_ec);
+
+void orvel_steady_now_throws(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(orvel::steady_clock::now(zarvo::throws()));
+  }
+}
+BENCHMARK(orvel_steady_now_throws);
+
+// One timebase query and one tick read: what every reading must do.
 void raw_timebase_and_ticks(benchmark::State& state) {
   for (auto _ : state) {
     mach_timebase_info_data_t info;
     benchmark::DoNotOptimize(mach_timebase_info(&info));
+    benchmark::DoNotOptimize(info);
     benchmark::DoNotOptimize(mach_absolute_time());
   }
 }
 BENCHMARK(raw_timebase_and_ticks);
 
-void steady_clock_now(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(orvel::steady_clock::now());
+void os_clock_monotonic(benchmark::State& state) {
+  for (auto _ : state) {
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    benchmark::DoNotOptimize(ts);
+  }
 }
-BENCHMARK(steady_clock_now);
+BENCHMARK(os_clock_monotonic);
 
-void std_steady_clock_now(benchmark::State& state) {
+void std_steady_now(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(std::chrono::steady_clock::now());
   }
 }
-BENCHMARK(std_steady_clock_now);
+BENCHMARK(std_steady_now);
 
-void thread_clock_now(benchmark::State& state) {
+// --- the thread clock
+
+void orvel_thread_now(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(orvel::thread_clock::now());
 }
-BENCHMARK(thread_clock_now);
+BENCHMARK(orvel_thread_now);
 
-void raw_clock_thread_cputime(benchmark::State& state) {
+void orvel_thread_now_ec(benchmark::State& state) {
+  zarvo::system::error_code ec;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(orvel::thread_clock::now(ec));
+    benchmark::DoNotOptimize(ec);
+  }
+}
+BENCHMARK(orvel_thread_now_ec);
+
+void orvel_thread_now_throws(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(orvel::thread_clock::now(zarvo::throws()));
+  }
+}
+BENCHMARK(orvel_thread_now_throws);
+
+// The calling thread's port, then its basic record.
+void raw_port_and_thread_info(benchmark::State& state) {
+  for (auto _ : state) {
+    thread_basic_info_data_t info;
+    mach_msg_type_number_t count = THREAD_BASIC_INFO_COUNT;
+    benchmark::DoNotOptimize(
+        thread_info(pthread_mach_thread_np(pthread_self()), THREAD_BASIC_INFO,
+                    reinterpret_cast<thread_info_t>(&info), &count));
+    benchmark::DoNotOptimize(info);
+  }
+}
+BENCHMARK(raw_port_and_thread_info);
+
+// What the Linux layer asks the kernel for one reading: the thread id for
+// the port, the thread id again to check it, and the thread's usage.
+void os_gettid_twice_and_getrusage_thread(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(syscall(SYS_gettid));
+    benchmark::DoNotOptimize(syscall(SYS_gettid));
+    rusage usage;
+    benchmark::DoNotOptimize(getrusage(RUSAGE_THREAD, &usage));
+    benchmark::DoNotOptimize(usage);
+  }
+}
+BENCHMARK(os_gettid_twice_and_getrusage_thread);
+
+void os_getrusage_thread(benchmark::State& state) {
+  for (auto _ : state) {
+    rusage usage;
+    benchmark::DoNotOptimize(getrusage(RUSAGE_THREAD, &usage));
+    benchmark::DoNotOptimize(usage);
+  }
+}
+BENCHMARK(os_getrusage_thread);
+
+void os_gettid(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(syscall(SYS_gettid));
+}
+BENCHMARK(os_gettid);
+
+void std_clock_thread_cputime(benchmark::State& state) {
   for (auto _ : state) {
     timespec ts;
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
     benchmark::DoNotOptimize(ts);
   }
 }
-BENCHMARK(raw_clock_thread_cputime);
+BENCHMARK(std_clock_thread_cputime);
+
+// --- the process clocks
+
+template <class Clock>
+void orvel_process_now(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Clock::now());
+}
+
+template <class Clock>
+void orvel_process_now_ec(benchmark::State& state) {
+  zarvo::system::error_code ec;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Clock::now(ec));
+    benchmark::DoNotOptimize(ec);
+  }
+}
+
+template <class Clock>
+void orvel_process_now_throws(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Clock::now(zarvo::throws()));
+}
+
+BENCHMARK_TEMPLATE(orvel_process_now, orvel::process_real_cpu_clock);
+BENCHMARK_TEMPLATE(orvel_process_now_ec, orvel::process_real_cpu_clock);
+BENCHMARK_TEMPLATE(orvel_process_now_throws, orvel::process_real_cpu_clock);
+BENCHMARK_TEMPLATE(orvel_process_now, orvel::process_user_cpu_clock);
+BENCHMARK_TEMPLATE(orvel_process_now_ec, orvel::process_user_cpu_clock);
+BENCHMARK_TEMPLATE(orvel_process_now_throws, orvel::process_user_cpu_clock);
+BENCHMARK_TEMPLATE(orvel_process_now, orvel::process_system_cpu_clock);
+BENCHMARK_TEMPLATE(orvel_process_now_ec, orvel::process_system_cpu_clock);
+BENCHMARK_TEMPLATE(orvel_process_now_throws, orvel::process_system_cpu_clock);
+BENCHMARK_TEMPLATE(orvel_process_now, orvel::process_cpu_clock);
+BENCHMARK_TEMPLATE(orvel_process_now_ec, orvel::process_cpu_clock);
+BENCHMARK_TEMPLATE(orvel_process_now_throws, orvel::process_cpu_clock);
+
+// The three single clocks one after another: what process_cpu_clock saves.
+void orvel_three_process_clocks(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(orvel::process_real_cpu_clock::now());
+    benchmark::DoNotOptimize(orvel::process_user_cpu_clock::now());
+    benchmark::DoNotOptimize(orvel::process_system_cpu_clock::now());
+  }
+}
+BENCHMARK(orvel_three_process_clocks);
 
 void raw_times_and_sysconf(benchmark::State& state) {
   for (auto _ : state) {
     tms record;
     benchmark::DoNotOptimize(times(&record));
+    benchmark::DoNotOptimize(record);
     benchmark::DoNotOptimize(sysconf(_SC_CLK_TCK));
   }
 }
 BENCHMARK(raw_times_and_sysconf);
 
-void process_cpu_clock_now(benchmark::State& state) {
+void std_clock_process_cputime(benchmark::State& state) {
   for (auto _ : state) {
-    benchmark::DoNotOptimize(orvel::process_cpu_clock::now());
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    benchmark::DoNotOptimize(ts);
   }
 }
-BENCHMARK(process_cpu_clock_now);
+BENCHMARK(std_clock_process_cputime);
+
+void std_getrusage_self(benchmark::State& state) {
+  for (auto _ : state) {
+    rusage usage;
+    benchmark::DoNotOptimize(getrusage(RUSAGE_SELF, &usage));
+    benchmark::DoNotOptimize(usage);
+  }
+}
+BENCHMARK(std_getrusage_self);
+
+// --- many threads reading the steady clock at once
+//
+// Real time, so that items per second is the rate of all threads together.
+
+// The CPUs this process may run on, as nproc counts them.
+int usable_cpus() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+  int const n = CPU_COUNT(&set);
+  return n > 0 ? n : 1;
+}
+
+void orvel_steady_now_threads(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(orvel::steady_clock::now());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(orvel_steady_now_threads)->ThreadRange(1, usable_cpus())->UseRealTime();
+
+void std_steady_now_threads(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::chrono::steady_clock::now());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(std_steady_now_threads)->ThreadRange(1, usable_cpus())->UseRealTime();
 
 }  // namespace
 

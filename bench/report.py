@@ -1,0 +1,353 @@
+#!/usr/bin/env python3
+"""Runs the clock benchmarks with repetitions and prints a Markdown report.
+
+    cmake -S . -B build/release -DCMAKE_BUILD_TYPE=Release
+    cmake --build build/release
+    python3 bench/report.py --build-dir build/release
+
+Every figure is the median over the repetitions of one run, and every ratio
+divides two medians of that same run, so the machine is the same on both
+sides. Repetitions of different benchmarks are interleaved at random, so a
+change in the machine's load during the run falls on both sides of a ratio.
+Python's standard library only.
+"""
+
+import argparse
+import datetime
+import json
+import os
+import platform
+import re
+import subprocess
+import sys
+
+# Each entry point, the calls it is required to make (written out in the
+# benchmark), and what a user might call instead. Keys are benchmark names
+# in bench/clocks_benchmark.cpp.
+SYSTEM_RAW = ("raw_gettimeofday", "gettimeofday")
+STEADY_RAW = ("raw_timebase_and_ticks",
+              "mach_timebase_info + mach_absolute_time")
+THREAD_RAW = ("raw_port_and_thread_info",
+              "pthread_self + pthread_mach_thread_np + thread_info")
+PROCESS_RAW = ("raw_times_and_sysconf", "times + sysconf(_SC_CLK_TCK)")
+
+STD_SYSTEM = [("std_system_now", "std::chrono::system_clock::now()")]
+STD_STEADY = [("std_steady_now", "std::chrono::steady_clock::now()")]
+STD_THREAD = [("std_clock_thread_cputime",
+               "clock_gettime(CLOCK_THREAD_CPUTIME_ID)"),
+              ("os_getrusage_thread", "getrusage(RUSAGE_THREAD)")]
+STD_PROCESS = [("std_clock_process_cputime",
+                "clock_gettime(CLOCK_PROCESS_CPUTIME_ID)"),
+               ("std_getrusage_self", "getrusage(RUSAGE_SELF)")]
+
+PROCESS_CLOCKS = ["process_real_cpu_clock", "process_user_cpu_clock",
+                  "process_system_cpu_clock", "process_cpu_clock"]
+
+
+def entry_rows():
+    """(label, benchmark, raw or None, [alternatives]) for every form."""
+    rows = []
+
+    def forms(clock, key, raw, alts):
+        rows.append((clock + "::now()", "orvel_" + key, raw, alts))
+        rows.append((clock + "::now(ec)", "orvel_" + key + "_ec", raw, alts))
+        rows.append((clock + "::now(throws())", "orvel_" + key + "_throws",
+                     raw, alts))
+
+    forms("system_clock", "system_now", SYSTEM_RAW, STD_SYSTEM)
+    rows.append(("system_clock::to_time_t", "orvel_to_time_t", None,
+                 [("std_to_time_t", "std::chrono::system_clock::to_time_t")]))
+    rows.append(("system_clock::from_time_t", "orvel_from_time_t", None,
+                 [("std_from_time_t",
+                   "std::chrono::system_clock::from_time_t")]))
+    forms("steady_clock", "steady_now", STEADY_RAW, STD_STEADY)
+    forms("thread_clock", "thread_now", THREAD_RAW, STD_THREAD)
+    for clock in PROCESS_CLOCKS:
+        t = "<orvel::%s>" % clock
+        rows.append((clock + "::now()", "orvel_process_now" + t,
+                     PROCESS_RAW, STD_PROCESS))
+        rows.append((clock + "::now(ec)", "orvel_process_now_ec" + t,
+                     PROCESS_RAW, STD_PROCESS))
+        rows.append((clock + "::now(throws())",
+                     "orvel_process_now_throws" + t, PROCESS_RAW,
+                     STD_PROCESS))
+    return rows
+
+
+# The Linux layer's calls beside the kernel calls it makes for them.
+LAYER_ROWS = [
+    (STEADY_RAW, [("os_clock_monotonic", "clock_gettime(CLOCK_MONOTONIC)")]),
+    (THREAD_RAW, [("os_gettid_twice_and_getrusage_thread",
+                   "2 x gettid + getrusage(RUSAGE_THREAD)"),
+                  ("os_getrusage_thread", "getrusage(RUSAGE_THREAD)"),
+                  ("os_gettid", "gettid")]),
+]
+
+FAILURES = [("steady_failure", "steady_clock (timebase fails)"),
+            ("thread_failure", "thread_clock (thread_info fails)"),
+            ("process_failure", "process_cpu_clock (times fails)")]
+
+ENTRY_TARGET = 1.05
+STD_TARGET = 1.05
+EC_TARGET = 1.03
+COMBINED_TARGET = 0.4
+THROW_TARGET = 1.5
+SCALING_TARGET = 0.9
+
+
+def read_text(path, default="unknown"):
+    try:
+        with open(path) as f:
+            return f.read().strip()
+    except OSError:
+        return default
+
+
+def cache_value(build_dir, name):
+    text = read_text(os.path.join(build_dir, "CMakeCache.txt"), "")
+    m = re.search(r"^%s:[A-Z]+=(.*)$" % re.escape(name), text, re.M)
+    return m.group(1) if m else ""
+
+
+def compiler_version(compiler):
+    if not compiler:
+        return "unknown compiler"
+    try:
+        out = subprocess.run([compiler, "--version"], capture_output=True,
+                             text=True, check=True).stdout
+    except (OSError, subprocess.CalledProcessError):
+        return os.path.basename(compiler)
+    first = out.splitlines()[0] if out else compiler
+    m = re.search(r"(\d+\.\d+(\.\d+)?)\S*\s*$", first)
+    if "clang" in first:
+        name = "clang++"
+    elif "Free Software Foundation" in out:
+        name = "g++"
+    else:
+        name = os.path.basename(compiler)
+    return "%s %s" % (name, m.group(1)) if m else name
+
+
+def run_benchmark(exe, args):
+    cmd = [exe, "--benchmark_format=json",
+           "--benchmark_repetitions=%d" % args.repetitions,
+           "--benchmark_report_aggregates_only=true",
+           "--benchmark_enable_random_interleaving=true",
+           "--benchmark_min_time=%s" % args.min_time]
+    print("running %s" % " ".join(cmd), file=sys.stderr)
+    out = subprocess.run(cmd, capture_output=True, text=True)
+    if out.returncode != 0:
+        sys.stderr.write(out.stderr)
+        sys.exit("%s failed with status %d" % (exe, out.returncode))
+    return json.loads(out.stdout)
+
+
+UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+
+
+def medians(doc):
+    """run_name -> (median CPU time per call in ns, median items per second).
+
+    A call's cost is the calling thread's own CPU time (user and kernel), so
+    that the time a busy machine keeps the benchmark off the CPU does not
+    count; the threaded runs report their rate over real time instead."""
+    result = {}
+    for b in doc.get("benchmarks", []):
+        if b.get("aggregate_name") != "median":
+            continue
+        ns = b["cpu_time"] * UNIT_NS[b.get("time_unit", "ns")]
+        result[b["run_name"]] = (ns, b.get("items_per_second"))
+    return result
+
+
+def fmt_ns(ns):
+    if ns >= 100:
+        return "%.0f ns" % ns
+    if ns >= 10:
+        return "%.1f ns" % ns
+    return "%.2f ns" % ns
+
+
+def fmt_ratio(r):
+    return "%.2f" % r
+
+
+def verdict(ok):
+    return "yes" if ok else "**no**"
+
+
+def main():
+    here = os.path.dirname(os.path.abspath(__file__))
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--build-dir",
+                        default=os.path.join(here, "..", "build", "release"),
+                        help="a Release build of the project "
+                             "(default: build/release)")
+    # Many short repetitions rather than a few long ones: on a shared or
+    # virtual machine load comes in bursts, and the median drops them.
+    parser.add_argument("--repetitions", type=int, default=40,
+                        help="repetitions of each benchmark (default 40)")
+    parser.add_argument("--min-time", default="0.05",
+                        help="seconds per repetition (default 0.05)")
+    parser.add_argument("--save-json", metavar="DIR",
+                        help="also keep the raw JSON of each program in DIR")
+    args = parser.parse_args()
+
+    build_dir = os.path.abspath(args.build_dir)
+    clocks_exe = os.path.join(build_dir, "bench", "orvel_bench")
+    failure_exe = os.path.join(build_dir, "bench", "orvel_bench_failure")
+    if not os.access(clocks_exe, os.X_OK):
+        sys.exit("no %s: build the project first" % clocks_exe)
+
+    docs = {"orvel_bench": run_benchmark(clocks_exe, args)}
+    if os.access(failure_exe, os.X_OK):
+        docs["orvel_bench_failure"] = run_benchmark(failure_exe, args)
+    if args.save_json:
+        os.makedirs(args.save_json, exist_ok=True)
+        for name, doc in docs.items():
+            with open(os.path.join(args.save_json, name + ".json"), "w") as f:
+                json.dump(doc, f, indent=1)
+
+    m = {}
+    for doc in docs.values():
+        m.update(medians(doc))
+
+    def ns(name):
+        return m[name][0]
+
+    build_type = cache_value(build_dir, "CMAKE_BUILD_TYPE") or "unset"
+    compiler = compiler_version(cache_value(build_dir, "CMAKE_CXX_COMPILER"))
+    when = datetime.datetime.now(datetime.timezone.utc)
+    cores = os.cpu_count() if not hasattr(os, "sched_getaffinity") \
+        else len(os.sched_getaffinity(0))
+    source = read_text(
+        "/sys/devices/system/clocksource/clocksource0/current_clocksource")
+    out = []
+    out.append("Run %s, %d cores (nproc), clock source %s, Linux %s, %s %s; "
+               "median of %d repetitions of %s s, CPU time per call."
+               % (when.strftime("%Y-%m-%d %H:%M UTC"), cores, source,
+                  platform.release(), compiler, build_type,
+                  args.repetitions, args.min_time))
+    if build_type != "Release":
+        out.append("")
+        out.append("Warning: not a Release build; these figures say little.")
+    out.append("")
+
+    # Entry points against their required calls and the alternatives.
+    out.append("| Entry point | Median | Required platform calls | Median "
+               "| Ratio (target <= %.2f) | Instead | Median | Ratio |"
+               % ENTRY_TARGET)
+    out.append("|---|---:|---|---:|---:|---|---:|---:|")
+    for label, key, raw, alts in entry_rows():
+        t = ns(key)
+        if raw:
+            r = t / ns(raw[0])
+            raw_cells = "%s | %s | %s %s" % (
+                raw[1], fmt_ns(ns(raw[0])), fmt_ratio(r),
+                verdict(r <= ENTRY_TARGET))
+        else:
+            raw_cells = "none | | "
+        for i, (alt_key, alt_label) in enumerate(alts):
+            first = ("`%s` | %s" % (label, fmt_ns(t))) if i == 0 else " | "
+            cells = raw_cells if i == 0 else " | | "
+            out.append("| %s | %s | %s | %s | %s |" % (
+                first, cells, alt_label, fmt_ns(ns(alt_key)),
+                fmt_ratio(t / ns(alt_key))))
+    out.append("")
+
+    # What the layer costs over the kernel calls it makes.
+    out.append("| Linux layer's calls | Median | Kernel calls under them "
+               "| Median | Ratio |")
+    out.append("|---|---:|---|---:|---:|")
+    for (raw_key, raw_label), kernel in LAYER_ROWS:
+        for i, (k_key, k_label) in enumerate(kernel):
+            first = ("%s | %s" % (raw_label, fmt_ns(ns(raw_key)))) \
+                if i == 0 else " | "
+            out.append("| %s | %s | %s | %s |" % (
+                first, k_label, fmt_ns(ns(k_key)),
+                fmt_ratio(ns(raw_key) / ns(k_key))))
+    out.append("")
+
+    # The remaining targets.
+    out.append("| Check | Measured | Target | Met |")
+    out.append("|---|---:|---:|---|")
+    for clock, key in [("system_clock", "system_now"),
+                       ("steady_clock", "steady_now")]:
+        std_key = "std_" + key
+        r = ns("orvel_" + key) / ns(std_key)
+        out.append("| `%s::now()` / `std::chrono::%s::now()` | %s | <= %.2f "
+                   "| %s |" % (clock, clock, fmt_ratio(r), STD_TARGET,
+                               verdict(r <= STD_TARGET)))
+    ec_pairs = [("system_clock", "orvel_system_now"),
+                ("steady_clock", "orvel_steady_now"),
+                ("thread_clock", "orvel_thread_now")]
+    for clock in PROCESS_CLOCKS:
+        t = "<orvel::%s>" % clock
+        ec_pairs.append((clock, ("orvel_process_now" + t,
+                                 "orvel_process_now_ec" + t)))
+    for clock, key in ec_pairs:
+        plain, with_ec = key if isinstance(key, tuple) else (key, key + "_ec")
+        r = ns(with_ec) / ns(plain)
+        out.append("| `%s::now(ec)` / `now()` | %s | <= %.2f | %s |"
+                   % (clock, fmt_ratio(r), EC_TARGET, verdict(r <= EC_TARGET)))
+    r = ns("orvel_process_now<orvel::process_cpu_clock>") / \
+        ns("orvel_three_process_clocks")
+    out.append("| `process_cpu_clock::now()` / the three single clocks "
+               "(%s) | %s | <= %.2f | %s |"
+               % (fmt_ns(ns("orvel_three_process_clocks")), fmt_ratio(r),
+                  COMBINED_TARGET, verdict(r <= COMBINED_TARGET)))
+    out.append("")
+
+    # The throwing path against the standard exception.
+    if "orvel_bench_failure" in docs:
+        out.append("| Failing `now(throws())` | Handler | Ours "
+                   "| `std::system_error` thrown in the handler's function "
+                   "| Ratio (target <= %.2f) "
+                   "| `std::system_error` thrown one call down | Ratio |"
+                   % THROW_TARGET)
+        out.append("|---|---|---:|---:|---:|---:|---:|")
+        for key, label in FAILURES:
+            for read_what, how in [("false", "catches"),
+                                   ("true", "catches, reads what()")]:
+                ours = ns("orvel_throw<%s, %s>" % (key, read_what))
+                theirs = ns("std_throw<%s, %s>" % (key, read_what))
+                below = ns("std_throw_below<%s, %s>" % (key, read_what))
+                r = ours / theirs
+                out.append("| %s | %s | %s | %s | %s %s | %s | %s |" % (
+                    label, how, fmt_ns(ours), fmt_ns(theirs), fmt_ratio(r),
+                    verdict(r <= THROW_TARGET), fmt_ns(below),
+                    fmt_ratio(ours / below)))
+    else:
+        out.append("The throwing path was not measured: its benchmark needs "
+                   "the tests' fake platform (build with the tests on).")
+    out.append("")
+
+    # Thread scaling: aggregate rate at k threads over the rate at one.
+    scaling = {}
+    for name, (_, rate) in m.items():
+        g = re.match(r"(orvel|std)_steady_now_threads/real_time/threads:(\d+)$",
+                     name)
+        if g and rate:
+            scaling.setdefault(g.group(1), {})[int(g.group(2))] = rate
+    ks = sorted(scaling.get("orvel", {}))
+    if ks:
+        out.append("| Threads k | `steady_clock::now()` readings/s "
+                   "| k-thread / 1-thread | Target (%.1f k) | Met "
+                   "| `std::chrono::steady_clock` k-thread / 1-thread |"
+                   % SCALING_TARGET)
+        out.append("|---:|---:|---:|---:|---|---:|")
+        ours = scaling["orvel"]
+        theirs = scaling.get("std", {})
+        for k in ks:
+            s = ours[k] / ours[1]
+            std_s = fmt_ratio(theirs[k] / theirs[1]) \
+                if k in theirs and 1 in theirs else ""
+            out.append("| %d | %.1f M | %s | %.1f | %s | %s |" % (
+                k, ours[k] / 1e6, fmt_ratio(s), SCALING_TARGET * k,
+                verdict(s >= SCALING_TARGET * k), std_s))
+
+    print("\n".join(out))
+
+
+if __name__ == "__main__":
+    main()
