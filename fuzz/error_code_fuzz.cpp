@@ -10,6 +10,8 @@
 
 #include <zarvo/system/error_code.hpp>
 
+#include "support/test_categories.hpp"
+
 #include <cstdint>
 
 namespace {
@@ -21,7 +23,8 @@ using zsys::error_condition;
 using zsys::generic_category;
 using zsys::system_category;
 
-constexpr unsigned long long system_id = 0x8FAFD21E25C5E09BULL;
+using zarvo_test::system_id;
+using zarvo_test::system_twin_category;
 
 // No id, so identified by its address; only negative values are failures.
 class negative_fails_category final : public error_category {
@@ -38,16 +41,6 @@ class anonymous_category final : public error_category {
   anonymous_category() noexcept : error_category(0) {}
   char const* name() const noexcept override { return "anonymous"; }
   std::string message(int) const override { return "anonymous"; }
-};
-
-// The system category's id, so it equals the system category; but it calls
-// every value a failure, 0 included, and maps nothing.
-class system_twin_category final : public error_category {
- public:
-  system_twin_category() noexcept : error_category(system_id) {}
-  char const* name() const noexcept override { return "system-twin"; }
-  std::string message(int) const override { return "system-twin"; }
-  bool failed(int) const noexcept override { return true; }
 };
 
 class own_id_category final : public error_category {

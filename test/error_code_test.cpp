@@ -5,6 +5,7 @@
 #include <zarvo/system/error_code.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/test_categories.hpp"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,8 @@ using zsys::error_condition;
 using zsys::generic_category;
 using zsys::system_category;
 
-constexpr unsigned long long system_id = 0x8FAFD21E25C5E09BULL;
+using zarvo_test::system_id;
+using zarvo_test::system_twin_category;
 constexpr unsigned long long generic_id = 0xB2AB117A257EDF0DULL;
 
 // A category of the test's own, with whatever id it is given.
@@ -53,16 +55,6 @@ class counting_category final : public error_category {
     return ev < 0;
   }
   mutable int failed_calls = 0;
-};
-
-// Has the system category's id, but counts every value, 0 included, as a
-// failure: the id must not be taken as licence to skip asking it.
-class odd_system_category final : public error_category {
- public:
-  odd_system_category() noexcept : error_category(system_id) {}
-  char const* name() const noexcept override { return "odd system"; }
-  std::string message(int) const override { return "odd"; }
-  bool failed(int) const noexcept override { return true; }
 };
 
 // message(int) throws; the default bounded message must absorb it.
@@ -235,7 +227,7 @@ TEST_F(ErrorCodeTest, CategoryIsAlwaysAskedAboutFailure) {
   EXPECT_EQ(&copy.category(), &system_category());
 
   // Even with a built-in id and the value 0, the object is asked.
-  odd_system_category const odd;
+  system_twin_category const odd;
   EXPECT_TRUE(error_code(0, odd).failed());
   EXPECT_TRUE(error_condition(0, odd).failed());
 }
@@ -415,7 +407,7 @@ TEST_F(ErrorCodeTest, EquivalentCodeAndValue) {
 }
 
 TEST_F(ErrorCodeTest, ConditionEqualityIgnoresTheFailedFlag) {
-  odd_system_category const odd;
+  system_twin_category const odd;
   error_condition const a(0, odd);
   error_condition const b(0, system_category());
   ASSERT_NE(a.failed(), b.failed());

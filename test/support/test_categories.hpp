@@ -9,6 +9,20 @@
 
 namespace zarvo_test {
 
+// The id the system category is known by everywhere.
+constexpr unsigned long long system_id = 0x8FAFD21E25C5E09BULL;
+
+// Has the system category's id, so it equals the system category, but counts
+// every value, 0 included, as a failure and maps nothing: the id must not be
+// taken as licence to skip asking a category.
+class system_twin_category final : public zarvo::system::error_category {
+ public:
+  system_twin_category() noexcept : error_category(system_id) {}
+  char const* name() const noexcept override { return "system-twin"; }
+  std::string message(int) const override { return "system-twin"; }
+  bool failed(int) const noexcept override { return true; }
+};
+
 // Leaves the bounded message to error_category; its text is whatever the
 // test puts in `text`, embedded NULs and all.
 class echo_category final : public zarvo::system::error_category {
