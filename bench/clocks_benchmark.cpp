@@ -318,7 +318,9 @@ void orvel_steady_now_threads(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(orvel::steady_clock::now());
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(orvel_steady_now_threads)->ThreadRange(1, usable_cpus())->UseRealTime();
+BENCHMARK(orvel_steady_now_threads)
+    ->ThreadRange(1, usable_cpus())
+    ->UseRealTime();
 
 void std_steady_now_threads(benchmark::State& state) {
   for (auto _ : state) {

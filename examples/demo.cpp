@@ -42,8 +42,10 @@ int main() {
   ec.assign(5, zarvo::system::system_category());
   show("steady_clock", ns(orvel::steady_clock::now(ec)), ec);
   show("thread_clock", ns(orvel::thread_clock::now(ec)), ec);
-  show("process_real_cpu_clock", ns(orvel::process_real_cpu_clock::now(ec)), ec);
-  show("process_user_cpu_clock", ns(orvel::process_user_cpu_clock::now(ec)), ec);
+  show("process_real_cpu_clock", ns(orvel::process_real_cpu_clock::now(ec)),
+       ec);
+  show("process_user_cpu_clock", ns(orvel::process_user_cpu_clock::now(ec)),
+       ec);
   show("process_system_cpu_clock", ns(orvel::process_system_cpu_clock::now(ec)),
        ec);
   orvel::process_cpu_clock::times const p =
@@ -51,7 +53,8 @@ int main() {
   std::printf("%-26s real %lld ns, user %lld ns, system %lld ns\n",
               "process_cpu_clock", p.real, p.user, p.system);
 
-  std::time_t const now = orvel::system_clock::to_time_t(orvel::system_clock::now());
+  std::time_t const now =
+      orvel::system_clock::to_time_t(orvel::system_clock::now());
   char text[64];
   std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&now));
   std::printf("to_time_t(system_clock::now())  %lld  (%s)\n",

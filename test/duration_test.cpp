@@ -67,31 +67,39 @@ static_assert(!can_cast_to<int>::value, "");
 
 // The common duration: common representation, largest dividing period.
 static_assert(std::is_same<zarvo::common_type<seconds, microseconds>::type,
-                           microseconds>::value, "");
+                           microseconds>::value,
+              "");
 static_assert(std::is_same<zarvo::common_type<nanoseconds, nanoseconds>::type,
-                           nanoseconds>::value, "");
-static_assert(std::is_same<zarvo::common_type<hours, minutes>::type,
-                           minutes>::value, "");
+                           nanoseconds>::value,
+              "");
+static_assert(
+    std::is_same<zarvo::common_type<hours, minutes>::type, minutes>::value, "");
 static_assert(std::is_same<zarvo::common_type<two_thirds, halves>::type,
                            duration<long long, zarvo::ratio<1, 6>>>::value,
               "");
-static_assert(std::is_same<zarvo::common_type<duration<long long, zarvo::ratio<4>>,
-                                              duration<long long, zarvo::ratio<6>>>::type,
-                           duration<long long, zarvo::ratio<2>>>::value,
-              "");
+static_assert(
+    std::is_same<zarvo::common_type<duration<long long, zarvo::ratio<4>>,
+                                    duration<long long, zarvo::ratio<6>>>::type,
+                 duration<long long, zarvo::ratio<2>>>::value,
+    "");
 static_assert(std::is_same<zarvo::common_type<milliseconds, thirds>::type,
                            duration<long long, zarvo::ratio<1, 3000>>>::value,
               "");
 static_assert(std::is_same<zarvo::common_type<duration<int, zarvo::milli>,
                                               duration<long long>>::type,
-                           milliseconds>::value, "");
-static_assert(std::is_same<decltype(seconds(1) + microseconds(1)),
-                           microseconds>::value, "");
-static_assert(std::is_same<decltype(nanoseconds(1) + nanoseconds(1)),
-                           nanoseconds>::value, "");
+                           milliseconds>::value,
+              "");
+static_assert(
+    std::is_same<decltype(seconds(1) + microseconds(1)), microseconds>::value,
+    "");
+static_assert(
+    std::is_same<decltype(nanoseconds(1) + nanoseconds(1)), nanoseconds>::value,
+    "");
 // An unreduced period is reduced in the result.
-static_assert(std::is_same<decltype(-duration<long long, zarvo::ratio<2, 2>>(1)),
-                           seconds>::value, "");
+static_assert(
+    std::is_same<decltype(-duration<long long, zarvo::ratio<2, 2>>(1)),
+                 seconds>::value,
+    "");
 
 // The conversions are constant expressions.
 static_assert(orvel::duration_cast<seconds>(nanoseconds(-1)).count() == 0, "");
@@ -173,7 +181,8 @@ TEST(DurationCast, FactorOfOneCopiesTheCount) {
   // An unreduced period of the same length is the same unit.
   check_casts<seconds, duration<long long, zarvo::ratio<1000, 1000>>>(same);
 
-  static cast_case const narrower_rep[] = {{5, 5}, {-5, -5}, {INT_MAX, INT_MAX}};
+  static cast_case const narrower_rep[] = {
+      {5, 5}, {-5, -5}, {INT_MAX, INT_MAX}};
   check_casts<seconds, duration<int>>(narrower_rep);
 }
 
@@ -210,10 +219,9 @@ TEST(DurationCast, IntermediateProductIsWide) {
 // --- Converting construction towards a finer unit ---------------------------
 
 TEST(DurationConversion, ViaMicrosecondsMatchesDirect) {
-  static long long const cases[] = {0,           1,           -1,
-                                    59,          -59,         86400,
-                                    2147483648,  -2147483649, 4294967296,
-                                    9223372036,  -9223372036};
+  static long long const cases[] = {
+      0,          1,           -1,         59,         -59,        86400,
+      2147483648, -2147483649, 4294967296, 9223372036, -9223372036};
   for (long long const s : cases) {
     SCOPED_TRACE(testing::Message() << s << " s");
     nanoseconds const direct = seconds(s);
@@ -329,11 +337,9 @@ TEST(DurationArithmetic, ScalarMultiplyDivideModulo) {
     long long quotient;
     long long remainder;
   } const cases[] = {
-      {7, 2, 14, 3, 1},
-      {-7, 2, -14, -3, -1},  // toward zero, remainder takes the sign
-      {7, -2, -14, -3, 1},
-      {0, 5, 0, 0, 0},
-      {6, 3, 18, 2, 0},
+      {7, 2, 14, 3, 1},    {-7, 2, -14, -3, -1},  // toward zero, remainder
+                                                  // takes the sign
+      {7, -2, -14, -3, 1}, {0, 5, 0, 0, 0},      {6, 3, 18, 2, 0},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " by " << c.scalar);
@@ -364,13 +370,14 @@ TEST(DurationArithmetic, DurationByDuration) {
       {seconds(1), milliseconds(3000), 0, milliseconds(1000)},
   };
   for (auto const& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.lhs.count() << " s by "
-                                    << c.rhs.count() << " ms");
+    SCOPED_TRACE(testing::Message()
+                 << c.lhs.count() << " s by " << c.rhs.count() << " ms");
     EXPECT_EQ(c.lhs / c.rhs, c.quotient);
     EXPECT_EQ((c.lhs % c.rhs).count(), c.remainder.count());
   }
-  static_assert(std::is_same<decltype(seconds(1) / seconds(1)), long long>::value,
-                "a ratio of durations is a number");
+  static_assert(
+      std::is_same<decltype(seconds(1) / seconds(1)), long long>::value,
+      "a ratio of durations is a number");
 }
 
 // --- Compound assignment and increments -------------------------------------
@@ -418,9 +425,9 @@ TEST(DurationComparison, AcrossPeriods) {
     long long ms;
     int order;  // sign of s seconds - ms milliseconds
   } const cases[] = {
-      {1, 1000, 0},    {1, 999, 1},     {1, 1001, -1},  {-1, -1000, 0},
-      {-1, -999, -1},  {-1, -1001, 1},  {0, 0, 0},      {0, -1, 1},
-      {0, 1, -1},
+      {1, 1000, 0},   {1, 999, 1},    {1, 1001, -1},
+      {-1, -1000, 0}, {-1, -999, -1}, {-1, -1001, 1},
+      {0, 0, 0},      {0, -1, 1},     {0, 1, -1},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(testing::Message() << c.s << " s vs " << c.ms << " ms");
@@ -434,7 +441,7 @@ TEST(DurationComparison, AcrossPeriods) {
     EXPECT_EQ(a >= b, c.order >= 0);
     // The other way round.
     EXPECT_EQ(b == a, c.order == 0);
-    EXPECT_EQ(b < a, c.order > 0);
+    EXPECT_EQ(b<a, c.order> 0);
     EXPECT_EQ(b >= a, c.order <= 0);
   }
   // Periods that do not divide one another: 2/3 s against 1/2 s.
@@ -485,8 +492,8 @@ TEST(DurationRounding, Abs) {
   struct {
     long long in;
     long long out;
-  } const cases[] = {{0, 0}, {3, 3}, {-3, 3}, {LLONG_MAX, LLONG_MAX},
-                     {-LLONG_MAX, LLONG_MAX}};
+  } const cases[] = {
+      {0, 0}, {3, 3}, {-3, 3}, {LLONG_MAX, LLONG_MAX}, {-LLONG_MAX, LLONG_MAX}};
   for (auto const& c : cases) {
     SCOPED_TRACE(c.in);
     EXPECT_EQ(orvel::abs(seconds(c.in)).count(), c.out);

@@ -87,7 +87,8 @@ class ErrorCodeTest : public testing::Test {
   void TearDown() override { fake::reset(); }
 };
 
-// --- Categories ---------------------------------------------------------------
+// --- Categories
+// ---------------------------------------------------------------
 
 TEST(Category, Names) {
   EXPECT_STREQ(generic_category().name(), "generic");
@@ -125,7 +126,8 @@ TEST(Category, IdentityByIdOrByAddress) {
       {"generic, system", generic_category(), system_category(), false},
       {"foreign system id, system", foreign_system, system_category(), true},
       {"foreign system id, generic", foreign_system, generic_category(), false},
-      {"foreign generic id, generic", foreign_generic, generic_category(), true},
+      {"foreign generic id, generic", foreign_generic, generic_category(),
+       true},
       {"other id, system", other_id, system_category(), false},
       {"no id, itself", no_id_1, no_id_1, true},
       {"no id, another without id", no_id_1, no_id_2, false},
@@ -150,8 +152,8 @@ TEST_F(ErrorCodeTest, ConstructionAndAssignSetTheFailedFlag) {
     error_category const& cat;
     bool failed;
   } const cases[] = {
-      {0, system_category(), false},  {5, system_category(), true},
-      {-1, system_category(), true},  {INT_MIN, system_category(), true},
+      {0, system_category(), false},      {5, system_category(), true},
+      {-1, system_category(), true},      {INT_MIN, system_category(), true},
       {INT_MAX, system_category(), true}, {0, generic_category(), false},
       {EINVAL, generic_category(), true},
   };
@@ -256,21 +258,22 @@ TEST_F(ErrorCodeTest, MessageWhenThePlatformHasNoText) {
   EXPECT_EQ(error_code(EINVAL, system_category()).message(), "Unknown error");
 }
 
-// --- Mapping to conditions ------------------------------------------------------
+// --- Mapping to conditions
+// ------------------------------------------------------
 
 TEST_F(ErrorCodeTest, DefaultErrorCondition) {
   struct {
     int value;
     bool generic;  // whether the system category maps it to generic
   } const cases[] = {
-      {0, true},        {EINVAL, true},   {EAGAIN, true},
-      {EWOULDBLOCK, true}, {EPROTOTYPE, true},
-      {15, false},      {-1, false},      {1000, false},
-      {INT_MIN, false}, {INT_MAX, false},
+      {0, true},          {EINVAL, true},   {EAGAIN, true}, {EWOULDBLOCK, true},
+      {EPROTOTYPE, true}, {15, false},      {-1, false},    {1000, false},
+      {INT_MIN, false},   {INT_MAX, false},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.value);
-    error_condition const sys = system_category().default_error_condition(c.value);
+    error_condition const sys =
+        system_category().default_error_condition(c.value);
     EXPECT_EQ(sys.value(), c.value);
     EXPECT_EQ(&sys.category(),
               c.generic ? &generic_category() : &system_category());
@@ -293,19 +296,23 @@ TEST_F(ErrorCodeTest, DefaultErrorCondition) {
 // The portable names, spelled out here independently of the library's
 // table; the numbers are whatever the platform that builds the test gives.
 std::set<int> portable_values() {
-  return {0,
-          EAFNOSUPPORT, EADDRINUSE, EADDRNOTAVAIL, EISCONN, E2BIG, EDOM,
-          EFAULT, EBADF, EBADMSG, EPIPE, ECONNABORTED, EALREADY, ECONNREFUSED,
-          ECONNRESET, EXDEV, EDESTADDRREQ, EBUSY, ENOTEMPTY, ENOEXEC, EEXIST,
-          EFBIG, ENAMETOOLONG, ENOSYS, EHOSTUNREACH, EIDRM, EILSEQ, ENOTTY,
-          EINTR, EINVAL, ESPIPE, EIO, EISDIR, EMSGSIZE, ENETDOWN, ENETRESET,
-          ENETUNREACH, ENOBUFS, ECHILD, ENOLINK, ENOLCK, ENODATA, ENOMSG,
-          ENOPROTOOPT, ENOSPC, ENOSR, ENXIO, ENODEV, ENOENT, ESRCH, ENOTDIR,
-          ENOTSOCK, ENOSTR, ENOTCONN, ENOMEM, ENOTSUP, ECANCELED, EINPROGRESS,
-          EPERM, EOPNOTSUPP, EWOULDBLOCK, EOWNERDEAD, EACCES, EPROTO,
-          EPROTONOSUPPORT, EROFS, EDEADLK, EAGAIN, ERANGE, ENOTRECOVERABLE,
-          ETIME, ETXTBSY, ETIMEDOUT, ENFILE, EMFILE, EMLINK, ELOOP, EOVERFLOW,
-          EPROTOTYPE};
+  return {
+      0,           EAFNOSUPPORT, EADDRINUSE,   EADDRNOTAVAIL, EISCONN,
+      E2BIG,       EDOM,         EFAULT,       EBADF,         EBADMSG,
+      EPIPE,       ECONNABORTED, EALREADY,     ECONNREFUSED,  ECONNRESET,
+      EXDEV,       EDESTADDRREQ, EBUSY,        ENOTEMPTY,     ENOEXEC,
+      EEXIST,      EFBIG,        ENAMETOOLONG, ENOSYS,        EHOSTUNREACH,
+      EIDRM,       EILSEQ,       ENOTTY,       EINTR,         EINVAL,
+      ESPIPE,      EIO,          EISDIR,       EMSGSIZE,      ENETDOWN,
+      ENETRESET,   ENETUNREACH,  ENOBUFS,      ECHILD,        ENOLINK,
+      ENOLCK,      ENODATA,      ENOMSG,       ENOPROTOOPT,   ENOSPC,
+      ENOSR,       ENXIO,        ENODEV,       ENOENT,        ESRCH,
+      ENOTDIR,     ENOTSOCK,     ENOSTR,       ENOTCONN,      ENOMEM,
+      ENOTSUP,     ECANCELED,    EINPROGRESS,  EPERM,         EOPNOTSUPP,
+      EWOULDBLOCK, EOWNERDEAD,   EACCES,       EPROTO,        EPROTONOSUPPORT,
+      EROFS,       EDEADLK,      EAGAIN,       ERANGE,        ENOTRECOVERABLE,
+      ETIME,       ETXTBSY,      ETIMEDOUT,    ENFILE,        EMFILE,
+      EMLINK,      ELOOP,        EOVERFLOW,    EPROTOTYPE};
 }
 
 TEST(ErrorCodeGenericValue, EveryPortableNameAndNothingElse) {
@@ -326,8 +333,8 @@ TEST(ErrorCodeGenericValue, EveryPortableNameAndNothingElse) {
 
 TEST(ErrorCodeGenericValue, PlatformSpecificNamesStaySystem) {
   static int const values[] = {
-      ENOTBLK, ESOCKTNOSUPPORT, EPFNOSUPPORT, ESHUTDOWN, ETOOMANYREFS,
-      EHOSTDOWN,
+      ENOTBLK,   ESOCKTNOSUPPORT, EPFNOSUPPORT,
+      ESHUTDOWN, ETOOMANYREFS,    EHOSTDOWN,
 #ifdef EMULTIHOP
       EMULTIHOP,
 #endif
@@ -342,7 +349,8 @@ TEST(ErrorCodeGenericValue, PlatformSpecificNamesStaySystem) {
   }
 }
 
-// --- Equivalence ------------------------------------------------------------------
+// --- Equivalence
+// ------------------------------------------------------------------
 
 TEST_F(ErrorCodeTest, EquivalentValueAndCondition) {
   plain_category const foreign_system(system_id);
@@ -469,8 +477,9 @@ struct guarded_buffer {
   // which hold expected.
   void expect_only(std::size_t begin, std::string const& expected) const {
     for (std::size_t i = 0; i < sizeof bytes; ++i) {
-      SCOPED_TRACE(testing::Message() << "byte " << static_cast<long>(i) -
-                                             static_cast<long>(guard));
+      SCOPED_TRACE(testing::Message()
+                   << "byte "
+                   << static_cast<long>(i) - static_cast<long>(guard));
       std::size_t const at = guard + begin;
       if (i >= at && i < at + expected.size()) {
         EXPECT_EQ(bytes[i], expected[i - at]);
@@ -550,7 +559,7 @@ TEST_F(ErrorCodeTest, BoundedMessageWhenThePlatformHasNoText) {
 TEST_F(ErrorCodeTest, DefaultBoundedMessageAbsorbsAThrowingMessage) {
   throwing_category const throwing;
   error_category const& cat = throwing;  // the bounded message of the base
-  static int const values[] = {2, 3};  // a standard exception, then an int
+  static int const values[] = {2, 3};    // a standard exception, then an int
   for (int const ev : values) {
     for (unsigned long const len : bounded_lengths) {
       SCOPED_TRACE(testing::Message() << "ev " << ev << ", len " << len);
@@ -591,7 +600,8 @@ TEST_F(ErrorCodeTest, DefaultBoundedMessageCopiesUnknownError) {
 static_assert(noexcept(system_category().message(0, nullptr, 0)),
               "the bounded message never throws");
 
-// --- The throws() sentinel ----------------------------------------------------
+// --- The throws() sentinel
+// ----------------------------------------------------
 
 TEST(ErrorCodeThrows, SentinelIsAFixedAddress) {
   EXPECT_EQ(reinterpret_cast<std::uintptr_t>(zarvo::detail::throws()), 8u);

@@ -149,9 +149,9 @@ TEST_F(ProcessClockTest, TicksAreConvertedAtTheTickRate) {
   for (auto const& c : cases) {
     for (auto const& clock : clocks) {
       for (auto const& form : reading_forms) {
-        SCOPED_TRACE(::testing::Message() << "rate " << c.rate << " real "
-                                          << c.t.real << ", " << clock.name
-                                          << " " << form.name);
+        SCOPED_TRACE(::testing::Message()
+                     << "rate " << c.rate << " real " << c.t.real << ", "
+                     << clock.name << " " << form.name);
         script(c.rate, c.t);
         EXPECT_EQ(form.read(clock), clock.select(c.expected));
         // One times() and one tick-rate query, even for all three times.
@@ -332,8 +332,7 @@ TEST_F(ProcessClockTest, FailureLeavesNothingBehindForTheNextReading) {
 #ifndef NDEBUG
 
 // The report reads "file:line: function: Assertion `expr' failed."
-std::string check_pattern(std::string const& function,
-                          char const* expression) {
+std::string check_pattern(std::string const& function, char const* expression) {
   return "detail/inlined/mac/process_cpu_clocks\\.hpp:[0-9]+: .*" + function +
          "\\(\\).*" + expression;
 }
@@ -345,9 +344,8 @@ TEST_F(ProcessClockDeathTest, FailedTimesStopsNowOnTheInternalErrorCheck) {
     SCOPED_TRACE(clock.name);
     script(100, visible);
     fake::fail_times(EFAULT);
-    EXPECT_DEATH(clock.now(),
-                 check_pattern(std::string(clock.name) + "::now",
-                               internal_error));
+    EXPECT_DEATH(clock.now(), check_pattern(std::string(clock.name) + "::now",
+                                            internal_error));
   }
 }
 
@@ -357,9 +355,8 @@ TEST_F(ProcessClockDeathTest, NoTickFactorStopsNowOnTheInternalErrorCheck) {
     for (long rate : rates) {
       SCOPED_TRACE(::testing::Message() << clock.name << ", rate " << rate);
       script(rate, visible);
-      EXPECT_DEATH(clock.now(),
-                   check_pattern(std::string(clock.name) + "::now",
-                                 internal_error));
+      EXPECT_DEATH(clock.now(), check_pattern(std::string(clock.name) + "::now",
+                                              internal_error));
     }
   }
 }

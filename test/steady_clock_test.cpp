@@ -117,8 +117,8 @@ TEST_F(SteadyClockTest, QueriesTheTimebaseAfreshOnEveryReading) {
   };
   for (auto const& c : cases) {
     for (auto const& form : reading_forms) {
-      SCOPED_TRACE(::testing::Message() << c.numer << "/" << c.denom << " "
-                                        << form.name);
+      SCOPED_TRACE(::testing::Message()
+                   << c.numer << "/" << c.denom << " " << form.name);
       script_timebase(c.numer, c.denom, 42);
       // Three readings in a row: nothing from the first may be reused.
       for (int i = 1; i <= 3; ++i) {
@@ -179,8 +179,8 @@ TEST_F(SteadyClockTest, FailedQueryIsStoredInErrorCode) {
   };
   for (auto const& c : failure_cases) {
     for (auto const& before : before_values) {
-      SCOPED_TRACE(::testing::Message() << c.name << ", ec held "
-                                        << before.value());
+      SCOPED_TRACE(::testing::Message()
+                   << c.name << ", ec held " << before.value());
       script_failure(c);
       error_code ec = before;
       EXPECT_EQ(steady_clock::now(ec).time_since_epoch().count(), 0);

@@ -168,12 +168,10 @@ TEST(SystemClockTimeT, FromTimeT) {
 
 TEST(SystemClockTimeT, WholeSecondsRoundTrip) {
   constexpr long long limit = 9223372036;
-  static long long const fixed[] = {0,          1,           -1,
-                                    59,         -59,         86399,
-                                    -86399,     2147483647,  2147483648,
-                                    -2147483648, -2147483649, 4294967296,
-                                    limit,      -limit,      limit - 1,
-                                    -limit + 1};
+  static long long const fixed[] = {
+      0,      1,          -1,         59,          -59,         86399,
+      -86399, 2147483647, 2147483648, -2147483648, -2147483649, 4294967296,
+      limit,  -limit,     limit - 1,  -limit + 1};
   for (long long const x : fixed) {
     SCOPED_TRACE(x);
     EXPECT_EQ(system_clock::to_time_t(system_clock::from_time_t(x)), x);

@@ -118,8 +118,8 @@ TEST_F(ThreadClockTest, FailedQueryStoresEinvalInErrorCode) {
   };
   for (int status : failing_statuses) {
     for (auto const& before : before_values) {
-      SCOPED_TRACE(::testing::Message() << "status " << status
-                                        << ", ec held " << before.value());
+      SCOPED_TRACE(::testing::Message()
+                   << "status " << status << ", ec held " << before.value());
       script_failure(status);
       error_code ec = before;
       EXPECT_EQ(thread_clock::now(ec).time_since_epoch().count(), 0);

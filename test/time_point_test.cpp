@@ -32,15 +32,13 @@ using b_ns = time_point<clock_b>;
 template <class L, class R, class = void>
 struct can_compare : std::false_type {};
 template <class L, class R>
-struct can_compare<L, R,
-                   decltype(void(std::declval<L>() == std::declval<R>()))>
+struct can_compare<L, R, decltype(void(std::declval<L>() == std::declval<R>()))>
     : std::true_type {};
 
 template <class L, class R, class = void>
 struct can_subtract : std::false_type {};
 template <class L, class R>
-struct can_subtract<L, R,
-                    decltype(void(std::declval<L>() - std::declval<R>()))>
+struct can_subtract<L, R, decltype(void(std::declval<L>() - std::declval<R>()))>
     : std::true_type {};
 
 static_assert(std::is_same<a_ns::duration, nanoseconds>::value,
@@ -87,8 +85,7 @@ TEST(TimePoint, DefaultIsTheEpoch) {
 }
 
 TEST(TimePoint, HoldsTheDurationItIsGiven) {
-  static long long const cases[] = {0, 1, -1, 1500000000, LLONG_MAX,
-                                    LLONG_MIN};
+  static long long const cases[] = {0, 1, -1, 1500000000, LLONG_MAX, LLONG_MIN};
   for (long long const v : cases) {
     SCOPED_TRACE(v);
     EXPECT_EQ(a_ns(nanoseconds(v)).time_since_epoch().count(), v);
@@ -107,11 +104,8 @@ TEST(TimePoint, AddAndSubtractDurations) {
     long long sum_ms;
     long long difference_ms;
   } const cases[] = {
-      {1, 500, 1500, 500},
-      {0, 0, 0, 0},
-      {0, -1, -1, 1},
-      {-1, 500, -500, -1500},
-      {-2, -1, -2001, -1999},
+      {1, 500, 1500, 500},    {0, 0, 0, 0},           {0, -1, -1, 1},
+      {-1, 500, -500, -1500}, {-2, -1, -2001, -1999},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(testing::Message() << c.s << " s, " << c.ms << " ms");
@@ -137,11 +131,8 @@ TEST(TimePoint, DifferenceIsTheElapsedDuration) {
     long long rhs_s;
     long long elapsed_ns;
   } const cases[] = {
-      {5, 1, -999999995},
-      {1000000000, 1, 0},
-      {3000000000, 1, 2000000000},
-      {0, -1, 1000000000},
-      {-1, 0, -1},
+      {5, 1, -999999995},  {1000000000, 1, 0}, {3000000000, 1, 2000000000},
+      {0, -1, 1000000000}, {-1, 0, -1},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lhs_ns << " ns - " << c.rhs_s << " s");
@@ -158,7 +149,7 @@ TEST(TimePoint, ComparisonsAcrossDurations) {
     long long ms;
     int order;  // sign of the s point minus the ms point
   } const cases[] = {
-      {1, 1000, 0}, {1, 999, 1},  {1, 1001, -1},
+      {1, 1000, 0},   {1, 999, 1},    {1, 1001, -1},
       {-1, -1000, 0}, {-1, -999, -1}, {0, 0, 0},
   };
   for (auto const& c : cases) {
@@ -171,7 +162,7 @@ TEST(TimePoint, ComparisonsAcrossDurations) {
     EXPECT_EQ(a > b, c.order > 0);
     EXPECT_EQ(a <= b, c.order <= 0);
     EXPECT_EQ(a >= b, c.order >= 0);
-    EXPECT_EQ(b < a, c.order > 0);
+    EXPECT_EQ(b<a, c.order> 0);
   }
 }
 

@@ -59,15 +59,18 @@ int main() {
   orvel::process_user_cpu_clock::now(ec);
   orvel::process_system_cpu_clock::now(zarvo::throws());
   orvel::process_cpu_clock::now();
-  check(orvel::system_clock::to_time_t(orvel::system_clock::from_time_t(42)) == 42,
+  check(orvel::system_clock::to_time_t(orvel::system_clock::from_time_t(42)) ==
+            42,
         "time_t round trip");
 
   // The category objects the library hands out are of the library's classes.
   sys::error_category const& cat = ec.category();
-  check(dynamic_cast<sys::detail::system_error_category const*>(&cat) != nullptr,
-        "dynamic_cast to the system category class");
-  check(dynamic_cast<sys::detail::generic_error_category const*>(&cat) == nullptr,
-        "the system category is not the generic one");
+  check(
+      dynamic_cast<sys::detail::system_error_category const*>(&cat) != nullptr,
+      "dynamic_cast to the system category class");
+  check(
+      dynamic_cast<sys::detail::generic_error_category const*>(&cat) == nullptr,
+      "the system category is not the generic one");
 
   static app_category const app;
   sys::error_code mine(3, app);
@@ -77,14 +80,16 @@ int main() {
   // Exceptions from the library's headers, caught by every class they are.
   int caught = 0;
   try {
-    zarvo::throw_exception(sys::system_error(22, sys::system_category(), "consumer"));
+    zarvo::throw_exception(
+        sys::system_error(22, sys::system_category(), "consumer"));
   } catch (zarvo::wrapexcept<sys::system_error> const& e) {
     ++caught;
     check(std::strncmp(e.what(), "consumer: ", 10) == 0, "what()");
     try {
       e.rethrow();
     } catch (zarvo::exception_detail::clone_impl<
-             zarvo::exception_detail::error_info_injector<sys::system_error>> const&) {
+             zarvo::exception_detail::error_info_injector<
+                 sys::system_error>> const&) {
       ++caught;
     }
     zarvo::exception_detail::clone_base const* copy = e.clone();

@@ -37,8 +37,7 @@ class ratio {
   static_assert(D != 0, "ratio with a zero denominator");
 
  public:
-  static constexpr std::intmax_t num =
-      detail::sign(D) * N / detail::gcd(N, D);
+  static constexpr std::intmax_t num = detail::sign(D) * N / detail::gcd(N, D);
   static constexpr std::intmax_t den = detail::abs_value(D) / detail::gcd(N, D);
   using type = ratio<num, den>;
 };

@@ -16,7 +16,8 @@
 // on. Expanded in place, so the report names the clock function and the
 // implementation file. Where assertions are off the caller returns the
 // clock's zero value rather than a reading nobody made.
-#define ZARVO_ORVEL_INTERNAL_ERROR() assert(0 && "Zarvo::Orvel - Internal Error")
+#define ZARVO_ORVEL_INTERNAL_ERROR() \
+  assert(0 && "Zarvo::Orvel - Internal Error")
 
 namespace zarvo {
 namespace orvel {

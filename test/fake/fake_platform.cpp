@@ -75,8 +75,8 @@ namespace fake {
 
 call_counts calls() {
   state& s = fake_state();
-  return call_counts{s.gettimeofday_calls, s.times_calls,  s.sysconf_calls,
-                     s.strerror_calls,     s.ticks_calls,  s.timebase_calls,
+  return call_counts{s.gettimeofday_calls, s.times_calls,      s.sysconf_calls,
+                     s.strerror_calls,     s.ticks_calls,      s.timebase_calls,
                      s.port_calls,         s.thread_info_calls};
 }
 

@@ -93,7 +93,9 @@ TEST(MachLayer, RefusesWhatItCannotAnswer) {
   mach_port_t const own = pthread_mach_thread_np(pthread_self());
   mach_port_t other = 0;
   mach_port_t other_as_seen_by_itself = 0;
-  std::thread t([&] { other_as_seen_by_itself = pthread_mach_thread_np(pthread_self()); });
+  std::thread t([&] {
+    other_as_seen_by_itself = pthread_mach_thread_np(pthread_self());
+  });
   other = pthread_mach_thread_np(t.native_handle());
   t.join();
   // Only the calling thread can be named.

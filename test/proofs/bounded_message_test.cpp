@@ -216,7 +216,8 @@ TEST(bounded_message, of_the_librarys_generic_category_stays_within_len) {
   expect_bounded(ec.default_error_condition().category());
 }
 
-TEST(bounded_message, of_a_category_with_only_string_messages_stays_within_len) {
+TEST(bounded_message,
+     of_a_category_with_only_string_messages_stays_within_len) {
   string_only_category const string_only;
   expect_bounded(string_only);
 }

@@ -78,8 +78,8 @@ struct failing_clock {
 
 failing_clock const clocks[] = {
     {"steady_clock, the timebase query failing",
-     [] { fake::set_timebase_statuses({5}); },
-     &read_zero<orvel::steady_clock>, 5, "orvel::steady_clock"},
+     [] { fake::set_timebase_statuses({5}); }, &read_zero<orvel::steady_clock>,
+     5, "orvel::steady_clock"},
     // A timebase that is not 1/1 takes the floating-point path, whose own
     // second query reports the failure.
     {"steady_clock, the second timebase query failing",

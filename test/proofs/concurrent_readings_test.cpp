@@ -91,8 +91,8 @@ struct thread_report {
   int uncleared = 0;
   std::string first_fault;
 
-  void fault(char const* clock, long long low, long long value,
-             long long high, int i) {
+  void fault(char const* clock, long long low, long long value, long long high,
+             int i) {
     if (faults++ == 0) {
       char text[200];
       std::snprintf(text, sizeof text,
@@ -101,16 +101,15 @@ struct thread_report {
       first_fault = text;
     }
   }
-  void check(char const* clock, long long low, long long value,
-             long long high, int i) {
+  void check(char const* clock, long long low, long long value, long long high,
+             int i) {
     if (value < low || value > high) fault(clock, low, value, high, i);
   }
 };
 
 // The i-th reading of a thread: the clocks take turns, and each clock goes
 // through its three forms in turn.
-void read_every_clock(thread_report& r, tolerances tol,
-                      process_baseline base) {
+void read_every_clock(thread_report& r, tolerances tol, process_baseline base) {
   constexpr int clocks = 7;
   long long last_steady = 0;
   long long last_thread = 0;
@@ -119,8 +118,7 @@ void read_every_clock(thread_report& r, tolerances tol,
     switch (i % clocks) {
       case 0: {
         long long const before = kernel_ns(CLOCK_MONOTONIC);
-        long long const t =
-            count(read<orvel::steady_clock>(form, r.uncleared));
+        long long const t = count(read<orvel::steady_clock>(form, r.uncleared));
         long long const after = kernel_ns(CLOCK_MONOTONIC);
         r.check("steady_clock", before, t, after, i);
         r.check("steady_clock against the last", last_steady, t, t, i);
@@ -131,16 +129,14 @@ void read_every_clock(thread_report& r, tolerances tol,
         timeval tv;
         gettimeofday(&tv, nullptr);
         long long const before = timeval_ns(tv);
-        long long const t =
-            count(read<orvel::system_clock>(form, r.uncleared));
+        long long const t = count(read<orvel::system_clock>(form, r.uncleared));
         gettimeofday(&tv, nullptr);
         r.check("system_clock", before, t, timeval_ns(tv), i);
         break;
       }
       case 2: {
         long long const before = kernel_ns(CLOCK_THREAD_CPUTIME_ID);
-        long long const t =
-            count(read<orvel::thread_clock>(form, r.uncleared));
+        long long const t = count(read<orvel::thread_clock>(form, r.uncleared));
         long long const after = kernel_ns(CLOCK_THREAD_CPUTIME_ID);
         r.check("thread_clock", before - tol.thread, t, after, i);
         r.check("thread_clock against the last", last_thread, t, t, i);
@@ -211,8 +207,8 @@ TEST(concurrent_readings, every_clock_from_twice_as_many_threads_as_cores) {
     base.real_offset = real - before;
     rusage children;
     getrusage(RUSAGE_CHILDREN, &children);
-    base.children = timeval_ns(children.ru_utime) +
-                    timeval_ns(children.ru_stime);
+    base.children =
+        timeval_ns(children.ru_utime) + timeval_ns(children.ru_stime);
   }
 
   unsigned const threads =

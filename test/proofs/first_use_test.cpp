@@ -102,8 +102,8 @@ TEST(first_use_under_contention, every_thread_sees_one_built_object_of_each) {
       ours.arrive_and_wait();
       error_category const& sys = system_category();
       error_category const& gen = generic_category();
-      v.system = look_at<system_error_category>(sys, "system",
-                                                system_category(), gen);
+      v.system =
+          look_at<system_error_category>(sys, "system", system_category(), gen);
       v.generic = look_at<generic_error_category>(gen, "generic",
                                                   generic_category(), sys);
 

@@ -68,7 +68,8 @@ void use_everything(char const* when) {
 
   error_code ec(EIO, system_category());
   long long const before = kernel_ns(CLOCK_MONOTONIC);
-  long long const steady = orvel::steady_clock::now(ec).time_since_epoch().count();
+  long long const steady =
+      orvel::steady_clock::now(ec).time_since_epoch().count();
   long long const after = kernel_ns(CLOCK_MONOTONIC);
   check(!ec.failed() && ec.value() == 0, "steady_clock::now(ec) clears ec");
   check(before <= steady && steady <= after,

@@ -78,14 +78,14 @@ int main(int argc, char** argv) {
   long long const reading_ec =
       orvel::system_clock::now(ec).time_since_epoch().count();
   long long const after = faked_now_ns();
-  long long const steady = orvel::steady_clock::now().time_since_epoch().count();
+  long long const steady =
+      orvel::steady_clock::now().time_since_epoch().count();
   long long const mono_after = kernel_ns(CLOCK_MONOTONIC);
 
   check(before >= instant - 1000000000LL && after <= instant + window,
         "gettimeofday is faked near the instant", before, instant);
   check(before <= reading && reading <= reading_ec && reading_ec <= after,
-        "the readings lie between gettimeofday's around them", reading,
-        before);
+        "the readings lie between gettimeofday's around them", reading, before);
   check(reading % 1000 == 0, "whole microseconds", reading % 1000, 0);
   check(!ec.failed(), "now(ec) clears ec", ec.value(), 0);
   check(mono_before <= steady && steady <= mono_after,
@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
   std::time_t const instant_time = static_cast<std::time_t>(instant_secs);
   long long const from =
       orvel::system_clock::from_time_t(instant_time).time_since_epoch().count();
-  check(from == instant_secs * 1000000000LL, "from_time_t of the instant",
-        from, instant_secs * 1000000000LL);
+  check(from == instant_secs * 1000000000LL, "from_time_t of the instant", from,
+        instant_secs * 1000000000LL);
   check(static_cast<long long>(orvel::system_clock::to_time_t(
             orvel::system_clock::from_time_t(instant_time))) == instant_secs,
         "to_time_t(from_time_t(s)) is s", instant_secs, instant_secs);

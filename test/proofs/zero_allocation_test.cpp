@@ -102,12 +102,14 @@ struct entry_point {
   std::size_t (*run)(int& uncleared);
 };
 
-#define ZARVO_PROOF_FORMS(clock)                                          \
-  {#clock "::now()", &allocations_reading<orvel::clock, form::plain>},    \
-      {#clock "::now(ec)",                                                \
-       &allocations_reading<orvel::clock, form::error_code>},             \
-      {#clock "::now(throws())",                                          \
-       &allocations_reading<orvel::clock, form::throws>}
+#define ZARVO_PROOF_FORMS(clock)                                       \
+  {#clock "::now()", &allocations_reading<orvel::clock, form::plain>}, \
+      {#clock "::now(ec)",                                             \
+       &allocations_reading<orvel::clock, form::error_code>},          \
+  {                                                                    \
+#clock "::now(throws())", &allocations_reading < orvel::clock,     \
+        form::throws>                                                  \
+  }
 
 entry_point const entry_points[] = {
     ZARVO_PROOF_FORMS(system_clock),

@@ -154,21 +154,20 @@ class duration {
 
   // Stores the count unchanged. A floating count does not convert silently
   // into an integer one.
-  template <class Rep2,
-            class = typename enable_if<
-                std::is_convertible<Rep2 const&, rep>::value &&
-                (treat_as_floating_point<rep>::value ||
-                 !treat_as_floating_point<Rep2>::value)>::type>
+  template <class Rep2, class = typename enable_if<
+                            std::is_convertible<Rep2 const&, rep>::value &&
+                            (treat_as_floating_point<rep>::value ||
+                             !treat_as_floating_point<Rep2>::value)>::type>
   constexpr explicit duration(Rep2 const& count)
       : count_(static_cast<rep>(count)) {}
 
   // Implicit only where no precision is lost: towards a finer unit, or into a
   // floating-point count.
-  template <class Rep2, class Period2,
-            class = typename enable_if<
-                treat_as_floating_point<rep>::value ||
-                (ratio_divide<Period2, period>::den == 1 &&
-                 !treat_as_floating_point<Rep2>::value)>::type>
+  template <
+      class Rep2, class Period2,
+      class = typename enable_if<treat_as_floating_point<rep>::value ||
+                                 (ratio_divide<Period2, period>::den == 1 &&
+                                  !treat_as_floating_point<Rep2>::value)>::type>
   constexpr duration(duration<Rep2, Period2> const& d)
       : count_(detail::duration_cast<duration<Rep2, Period2>, duration>()(d)
                    .count()) {}
@@ -271,9 +270,10 @@ struct scalar_rep {};
 template <class Rep, class R2>
 struct scalar_rep<
     Rep, R2,
-    std::enable_if_t<!is_duration<R2>::value &&
-                     std::is_convertible<
-                         R2 const&, typename zarvo::common_type<Rep, R2>::type>::value>> {
+    std::enable_if_t<
+        !is_duration<R2>::value &&
+        std::is_convertible<
+            R2 const&, typename zarvo::common_type<Rep, R2>::type>::value>> {
   using type = typename zarvo::common_type<Rep, R2>::type;
 };
 
@@ -379,10 +379,11 @@ constexpr typename enable_if<detail::is_duration<To>::value, To>::type ceil(
 }
 
 template <class To, class Rep, class Period>
-constexpr typename enable_if<detail::is_duration<To>::value &&
-                                 !treat_as_floating_point<typename To::rep>::value,
-                             To>::type
-round(duration<Rep, Period> const& d) {
+constexpr
+    typename enable_if<detail::is_duration<To>::value &&
+                           !treat_as_floating_point<typename To::rep>::value,
+                       To>::type
+    round(duration<Rep, Period> const& d) {
   To const lower = floor<To>(d);
   To const upper = lower + To(1);
   auto const below = d - lower;

@@ -96,9 +96,8 @@ class process_times {
 
   // Member by member from another representation, wherever each member
   // converts implicitly (long long to double, seconds to nanoseconds).
-  template <class Rep2,
-            class = typename enable_if<
-                std::is_convertible<Rep2 const&, Rep>::value>::type>
+  template <class Rep2, class = typename enable_if<
+                            std::is_convertible<Rep2 const&, Rep>::value>::type>
   constexpr process_times(process_times<Rep2> const& t)
       : real(t.real), user(t.user), system(t.system) {}
 

@@ -33,9 +33,8 @@ class time_point {
   constexpr explicit time_point(duration const& d) : since_epoch_(d) {}
 
   // Implicit only where the durations convert implicitly.
-  template <class Duration2,
-            class = typename enable_if<
-                std::is_convertible<Duration2, duration>::value>::type>
+  template <class Duration2, class = typename enable_if<std::is_convertible<
+                                 Duration2, duration>::value>::type>
   constexpr time_point(time_point<clock, Duration2> const& t)
       : since_epoch_(t.time_since_epoch()) {}
 
@@ -75,8 +74,7 @@ time_point_cast(time_point<Clock, Duration> const& t) {
 }
 
 template <class Clock, class D1, class R2, class P2>
-constexpr time_point<Clock,
-                     typename common_type<D1, duration<R2, P2>>::type>
+constexpr time_point<Clock, typename common_type<D1, duration<R2, P2>>::type>
 operator+(time_point<Clock, D1> const& t, duration<R2, P2> const& d) {
   using result =
       time_point<Clock, typename common_type<D1, duration<R2, P2>>::type>;
@@ -84,15 +82,13 @@ operator+(time_point<Clock, D1> const& t, duration<R2, P2> const& d) {
 }
 
 template <class R1, class P1, class Clock, class D2>
-constexpr time_point<Clock,
-                     typename common_type<duration<R1, P1>, D2>::type>
+constexpr time_point<Clock, typename common_type<duration<R1, P1>, D2>::type>
 operator+(duration<R1, P1> const& d, time_point<Clock, D2> const& t) {
   return t + d;
 }
 
 template <class Clock, class D1, class R2, class P2>
-constexpr time_point<Clock,
-                     typename common_type<D1, duration<R2, P2>>::type>
+constexpr time_point<Clock, typename common_type<D1, duration<R2, P2>>::type>
 operator-(time_point<Clock, D1> const& t, duration<R2, P2> const& d) {
   using result =
       time_point<Clock, typename common_type<D1, duration<R2, P2>>::type>;

@@ -46,8 +46,7 @@ class error_category {
                           error_condition const& condition) const noexcept;
 
   // Whether code means the value condition of this category.
-  virtual bool equivalent(error_code const& code,
-                          int condition) const noexcept;
+  virtual bool equivalent(error_code const& code, int condition) const noexcept;
 
   // The text for ev. Throws only when the string cannot be allocated.
   virtual std::string message(int ev) const = 0;
@@ -63,8 +62,7 @@ class error_category {
 
   // Same id, or for a category without id (0) the same object.
   bool operator==(error_category const& rhs) const noexcept {
-    return rhs.category_id == 0 ? this == &rhs
-                                : category_id == rhs.category_id;
+    return rhs.category_id == 0 ? this == &rhs : category_id == rhs.category_id;
   }
   bool operator!=(error_category const& rhs) const noexcept {
     return !(*this == rhs);
@@ -245,8 +243,7 @@ class error_code {
   }
 
   // By category, then by value; agrees with ==.
-  friend bool operator<(error_code const& lhs,
-                        error_code const& rhs) noexcept {
+  friend bool operator<(error_code const& lhs, error_code const& rhs) noexcept {
     return *lhs.category_ptr < *rhs.category_ptr ||
            (*lhs.category_ptr == *rhs.category_ptr &&
             lhs.code_value < rhs.code_value);

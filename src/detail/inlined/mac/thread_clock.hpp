@@ -16,7 +16,8 @@ namespace orvel_detail {
 // Asks the kernel for the calling thread's record; KERN_SUCCESS when filled.
 // The port is used as it comes and not released: it names the thread, it is
 // not a reference the call took.
-static kern_return_t query_thread_times(thread_basic_info_data_t& info) noexcept {
+static kern_return_t query_thread_times(
+    thread_basic_info_data_t& info) noexcept {
   mach_port_t const port = pthread_mach_thread_np(pthread_self());
   mach_msg_type_number_t count = THREAD_BASIC_INFO_COUNT;
   return thread_info(port, THREAD_BASIC_INFO,
