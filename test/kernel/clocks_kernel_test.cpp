@@ -62,12 +62,15 @@ TEST(KernelSystemClock, ErrorCodeFormClearsAndReads) {
   long long const reading = count(orvel::system_clock::now(ec));
   EXPECT_FALSE(ec.failed());
   EXPECT_EQ(ec.value(), 0);
+  long long const after = clock_ns(CLOCK_REALTIME);
   EXPECT_GE(reading, before - 999);
-  // The whole seconds agree with the C library's own calendar time.
+  EXPECT_LE(reading, after);
+  // The whole seconds are those of the kernel's calendar time around it.
+  // (Not time(), which Linux answers from a coarser clock that may lag.)
   std::time_t const secs = orvel::system_clock::to_time_t(
       orvel::system_clock::time_point(orvel::nanoseconds(reading)));
-  EXPECT_LE(secs, time(nullptr));
-  EXPECT_GE(secs, before / 1000000000LL - 1);
+  EXPECT_GE(secs, (before - 999) / 1000000000LL);
+  EXPECT_LE(secs, after / 1000000000LL);
 }
 
 TEST(KernelSteadyClock, LiesBetweenMonotonicReadingsAroundIt) {
