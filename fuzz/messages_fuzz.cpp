@@ -76,10 +76,7 @@ int run_one(std::uint8_t const* data, std::size_t size) {
   bool const built_in = (mode & 3) < 2;
   bool const no_platform_text = built_in && (mode & 4) != 0;
   error_category const& cat =
-      (mode & 3) == 0   ? zarvo::system::generic_category()
-      : (mode & 3) == 1 ? zarvo::system::system_category()
-      : (mode & 3) == 2 ? static_cast<error_category const&>(echo)
-                        : throwing;
+      zarvo_test::category_by_mode(mode, echo, throwing);
 
   // The full text, from the platform as it answers now (copied at once), or
   // the constants for a platform without text and a category without one.

@@ -64,10 +64,7 @@ int run_one(std::uint8_t const* data, std::size_t size) {
   echo.text = in.rest_as_text();
 
   error_category const& cat =
-      (mode & 3) == 0   ? zarvo::system::system_category()
-      : (mode & 3) == 1 ? zarvo::system::generic_category()
-      : (mode & 3) == 2 ? static_cast<error_category const&>(echo)
-                        : throwing;
+      zarvo_test::category_by_mode(mode, echo, throwing);
 
   std::string expected;
   if (&cat == &throwing) {

@@ -43,6 +43,23 @@ class throwing_category final : public zarvo::system::error_category {
   }
 };
 
+// One of four categories chosen by the low two bits of a fuzzer's byte:
+// generic, system, then the two above.
+inline zarvo::system::error_category const& category_by_mode(
+    unsigned mode, echo_category const& echo,
+    throwing_category const& throwing) noexcept {
+  switch (mode & 3) {
+    case 0:
+      return zarvo::system::generic_category();
+    case 1:
+      return zarvo::system::system_category();
+    case 2:
+      return echo;
+    default:
+      return throwing;
+  }
+}
+
 }  // namespace zarvo_test
 
 #endif  // ZARVO_TEST_SUPPORT_TEST_CATEGORIES_HPP
