@@ -82,7 +82,11 @@ inline long long power_of_ten(int n) noexcept {
 // ns as seconds with `precision` decimals (0 to 9), rounded half away from
 // zero in integers, so the text never depends on binary fractions.
 struct seconds_text {
-  char text[32];
+  // The longest text is 22 characters ("-9223372036.854775808s"), but a
+  // compiler checking snprintf sees only the types: a sign, a long long,
+  // the point, up to 19 digits of the fraction, the unit and the NUL. Sized
+  // for that, so that no consumer's -Wformat-truncation can fire.
+  char text[48];
 
   seconds_text(long long ns, int precision) noexcept {
     long long const unit = power_of_ten(9 - precision);

@@ -95,7 +95,7 @@ inline bool failed_impl(int ev, error_category const& cat) noexcept {
   return cat.failed(ev);
 }
 
-class generic_error_category : public error_category {
+class generic_error_category final : public error_category {
  public:
   generic_error_category() noexcept : error_category(0xB2AB117A257EDF0DULL) {}
 
@@ -109,7 +109,7 @@ class generic_error_category : public error_category {
   }
 };
 
-class system_error_category : public error_category {
+class system_error_category final : public error_category {
  public:
   system_error_category() noexcept : error_category(0x8FAFD21E25C5E09BULL) {}
 
