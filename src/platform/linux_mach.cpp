@@ -139,8 +139,16 @@ extern "C" kern_return_t thread_info(thread_inspect_t thread,
   if (thread == MACH_PORT_NULL || thread != calling_thread_port()) {
     return KERN_INVALID_ARGUMENT;
   }
+  // Marked like the other calls' records: a refusal reported as success
+  // leaves the microseconds out of their range.
   struct rusage usage;
+  usage.ru_utime.tv_usec = -1;
+  usage.ru_stime.tv_usec = -1;
   if (getrusage(RUSAGE_THREAD, &usage) != 0) return KERN_FAILURE;
+  if (usage.ru_utime.tv_usec < 0 || usage.ru_utime.tv_usec >= 1000000 ||
+      usage.ru_stime.tv_usec < 0 || usage.ru_stime.tv_usec >= 1000000) {
+    return KERN_FAILURE;
+  }
 
   // The record is the caller's array of words, so it is filled word by word
   // rather than through a pointer of another type. Seconds narrow to the

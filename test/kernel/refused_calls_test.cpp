@@ -77,6 +77,10 @@ refusable_clock const process_clocks[] = {
     clock_entry<orvel::process_cpu_clock>("orvel::process_clock"),
 };
 
+refusable_clock const thread_clocks[] = {
+    clock_entry<orvel::thread_clock>("orvel::thread_clock"),
+};
+
 refusable_clock const steady_clocks[] = {
     clock_entry<orvel::steady_clock>("orvel::steady_clock"),
 };
@@ -158,6 +162,17 @@ TEST(RefusedCallsDeathTest, RefusedTimesIsAFailureOfEveryProcessClock) {
   }
 }
 
+// The thread clock reports every failure of the thread query as EINVAL.
+TEST(RefusedCallsDeathTest, RefusedGetrusageIsAThreadClockFailure) {
+  for (refusable_clock const& c : thread_clocks) {
+    for (refusal const& r : refusals) {
+      SCOPED_TRACE(describe(c, r));
+      EXPECT_EXIT(refuse_and_check(SYS_getrusage, {r.err, EINVAL}, c),
+                  ::testing::ExitedWithCode(0), "");
+    }
+  }
+}
+
 TEST(RefusedCallsDeathTest, RefusedMonotonicClockIsASteadyClockFailure) {
   for (refusable_clock const& c : steady_clocks) {
     for (refusal const& r : refusals) {
@@ -211,6 +226,12 @@ TEST(RefusedCallsDeathTest, NoArgumentFormsStopWithAssertionsOn) {
         },
         "Internal Error");
   }
+  EXPECT_DEATH(
+      {
+        test_support::refuse_system_call(SYS_getrusage, EINVAL);
+        (void)thread_clocks[0].zero_without_ec();
+      },
+      "Internal Error");
   EXPECT_DEATH(
       {
         vdso_cannot_serve = true;
