@@ -15,9 +15,10 @@
 // return back as a clock_t without setting errno (and turns -EPERM into 0),
 // with the record left unwritten; the process clocks would convert it.
 //
-// Every call the kernel can refuse: a seccomp filter can refuse any system
-// call, with any errno or none at all, so a call that reports success but
-// left a field no kernel would write is a refusal too.
+// Any system call can be refused: a seccomp filter answers it with any
+// errno, or with none at all and a "success" that wrote nothing. So every
+// record is marked beforehand with a value no kernel writes, and a call
+// that reports success but leaves the mark is a refusal too.
 #include "platform/mach.hpp"
 
 #include <cerrno>
@@ -58,7 +59,10 @@ int read_monotonic(uint64_t& ns) noexcept {
 //
 // A tick read with no query before it reads the clock itself; if that read
 // is refused it returns the latest reading this thread made, which is not
-// garbage and not behind anything this thread was already given.
+// garbage and not behind anything this thread was already given. A signal
+// handler that reads the steady clock between the two calls replaces the
+// pending reading with its own and takes it, and the interrupted tick read
+// then reads afresh.
 struct query_reading {
   uint64_t ns;
   bool pending;
