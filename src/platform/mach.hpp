@@ -1,7 +1,9 @@
 // The Mach kernel calls the clocks are written against. On Darwin they are
 // the system's own; elsewhere this project supplies them (linux_mach.cpp)
 // with the same names, types and meanings, so the clock code is the same
-// on both and only this header knows which one it got.
+// on both and only this header knows which one it got. On Linux the layer
+// also supplies times() with Darwin's meaning (-1 and errno on failure),
+// which the C library's own does not keep when the kernel refuses the call.
 #ifndef ZARVO_SRC_PLATFORM_MACH_HPP
 #define ZARVO_SRC_PLATFORM_MACH_HPP
 

@@ -473,26 +473,117 @@ TEST_F(StopwatchTest, ThrowsFormThrowsTheClocksFailure) {
   }
 }
 
+// Every clock the two stopwatches read, made to fail until the fake is
+// reset. The steady clock's list of statuses covers more failed queries
+// than any case below makes.
+struct clock_failure {
+  char const* what;
+  void (*fail)();
+};
+
+clock_failure const process_failures[] = {
+    {"times()", [] { fake::fail_times(EIO); }},
+    {"tick rate", [] { fake::set_clock_tick_rate(0, EINVAL); }},
+};
+
+clock_failure const thread_failures[] = {
+    {"steady clock",
+     [] {
+       fake::set_timebase_statuses({5, 5, 5, 5, 5, 5, 5, 5});
+     }},
+    {"thread clock", [] { fake::fail_thread_info(1); }},
+};
+
+void good_process_clocks() {
+  fake::reset();
+  fake::set_clock_tick_rate(100);
+}
+
 #ifndef NDEBUG
 // The forms without an argument follow the clocks' now(): a failed reading
-// is an internal error.
+// is an internal error, whichever clock failed and whatever the form.
 TEST_F(StopwatchDeathTest, FailedReadingWithoutCodeIsAnInternalError) {
-  set_process({100, 10, 0, 0, 0});
-  cpu_stopwatch const sw;
-  fake::fail_times(EIO);
-  EXPECT_DEATH(sw.elapsed(), "Internal Error");
-  fake::reset();
-  fake::fail_thread_info(1);
-  EXPECT_DEATH(thread_stopwatch(), "Internal Error");
+  for (auto const& f : process_failures) {
+    SCOPED_TRACE(f.what);
+    good_process_clocks();
+    set_process({100, 10, 0, 0, 0});
+    cpu_stopwatch sw;
+    f.fail();
+    EXPECT_DEATH(sw.elapsed(), "Internal Error");
+    EXPECT_DEATH(sw.restart(), "Internal Error");
+    EXPECT_DEATH(sw.start(), "Internal Error");
+    EXPECT_DEATH(cpu_stopwatch(), "Internal Error");
+  }
+  for (auto const& f : thread_failures) {
+    SCOPED_TRACE(f.what);
+    fake::reset();
+    set_thread({100, 10});
+    thread_stopwatch tw;
+    f.fail();
+    EXPECT_DEATH(tw.elapsed(), "Internal Error");
+    EXPECT_DEATH(tw.restart(), "Internal Error");
+    EXPECT_DEATH(tw.start(), "Internal Error");
+    EXPECT_DEATH(thread_stopwatch(), "Internal Error");
+  }
 }
 #else
-// Without assertions a failed reading is the clock's zero value, and the
-// stopwatch reads from its start to that zero.
-TEST_F(StopwatchTest, FailedReadingWithoutCodeReadsToZero) {
-  set_process({100, 10, 0, 0, 0});
-  cpu_stopwatch const sw;
-  fake::fail_times(EIO);
-  EXPECT_EQ(sw.elapsed(), ms_times(-1000, -100, 0));
+// Without assertions a failed reading gives zero and keeps the old start,
+// as with a code: the next good reading measures from the first start.
+TEST_F(StopwatchTest, FailedReadingWithoutCodeGivesZeroAndKeepsTheStart) {
+  for (auto const& f : process_failures) {
+    SCOPED_TRACE(f.what);
+    good_process_clocks();
+    set_process({100, 10, 0, 0, 0});
+    cpu_stopwatch sw;
+    f.fail();
+    EXPECT_EQ(sw.elapsed(), cpu_times());
+    EXPECT_EQ(sw.restart(), cpu_times());
+    sw.start();
+    EXPECT_EQ(sw.report(1), "0.0s real, 0.0s user, 0.0s system, 0.0% CPU");
+    good_process_clocks();
+    set_process({200, 30, 5, 0, 0});
+    EXPECT_EQ(sw.restart(), ms_times(1000, 200, 50));
+  }
+  for (auto const& f : thread_failures) {
+    SCOPED_TRACE(f.what);
+    fake::reset();
+    set_thread({100, 10});
+    thread_stopwatch tw;
+    f.fail();
+    EXPECT_EQ(tw.elapsed(), thread_times());
+    EXPECT_EQ(tw.restart(), thread_times());
+    tw.start();
+    fake::reset();
+    set_thread({600, 30});
+    EXPECT_EQ(tw.restart(),
+              (thread_times{nanoseconds(500), nanoseconds(20000)}));
+  }
+}
+
+// A start that failed is the zero value of every clock, not a mix of the
+// clocks that answered and those that did not.
+TEST_F(StopwatchTest, FailedStartWithoutCodeMeasuresFromZero) {
+  for (auto const& f : process_failures) {
+    SCOPED_TRACE(f.what);
+    good_process_clocks();
+    set_process({100, 10, 0, 0, 0});
+    f.fail();
+    cpu_stopwatch const sw;
+    good_process_clocks();
+    set_process({100, 10, 1, 0, 0});
+    EXPECT_EQ(sw.elapsed(), ms_times(1000, 100, 10));
+  }
+  for (auto const& f : thread_failures) {
+    SCOPED_TRACE(f.what);
+    fake::reset();
+    set_thread({100, 10});
+    f.fail();
+    thread_stopwatch const tw;
+    fake::reset();
+    set_thread({600, 30});
+    EXPECT_EQ(tw.elapsed(),
+              (thread_times{nanoseconds(600), nanoseconds(30000)}));
+  }
 }
 #endif
 

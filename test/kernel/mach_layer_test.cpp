@@ -8,7 +8,9 @@
 #include <thread>
 
 #include <sys/resource.h>
+#include <sys/times.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,11 +20,13 @@ long long monotonic_ns() {
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-long long thread_cpu_ns() {
+long long clock_ns(clockid_t id) {
   timespec ts;
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  clock_gettime(id, &ts);
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
+
+long long thread_cpu_ns() { return clock_ns(CLOCK_THREAD_CPUTIME_ID); }
 
 // A record with every word set, so that a word the layer wrote shows.
 thread_basic_info_data_t poisoned_record() {
@@ -38,18 +42,64 @@ bool is_poisoned(thread_basic_info_data_t const& info) {
 
 }  // namespace
 
+// The steady clock queries the timebase right before every tick read; the
+// query reads the clock and the tick read hands that reading back, so the
+// pair, like a tick read alone, lies between kernel readings around it.
 TEST(MachLayer, TicksAreMonotonicNanoseconds) {
+  struct {
+    char const* what;
+    bool query_first;
+  } const forms[] = {{"a tick read after a query", true},
+                     {"a tick read alone", false}};
+  for (auto const& form : forms) {
+    SCOPED_TRACE(form.what);
+    for (int i = 0; i < 1000; ++i) {
+      long long const before = monotonic_ns();
+      if (form.query_first) {
+        mach_timebase_info_data_t info = {0, 0};
+        ASSERT_EQ(mach_timebase_info(&info), KERN_SUCCESS);
+        ASSERT_EQ(info.numer, 1u);
+        ASSERT_EQ(info.denom, 1u);
+      }
+      long long const ticks = static_cast<long long>(mach_absolute_time());
+      long long const after = monotonic_ns();
+      ASSERT_LE(before, ticks);
+      ASSERT_LE(ticks, after);
+    }
+  }
+}
+
+// A query's reading serves one tick read only: the next one reads afresh.
+TEST(MachLayer, AQueryServesOneTickRead) {
   mach_timebase_info_data_t info = {0, 0};
   ASSERT_EQ(mach_timebase_info(&info), KERN_SUCCESS);
-  EXPECT_EQ(info.numer, 1u);
-  EXPECT_EQ(info.denom, 1u);
-  for (int i = 0; i < 1000; ++i) {
-    long long const before = monotonic_ns();
-    long long const ticks = static_cast<long long>(mach_absolute_time());
-    long long const after = monotonic_ns();
-    ASSERT_LE(before, ticks);
-    ASSERT_LE(ticks, after);
-  }
+  long long const served = static_cast<long long>(mach_absolute_time());
+  long long const between = monotonic_ns();
+  long long const fresh = static_cast<long long>(mach_absolute_time());
+  EXPECT_LE(served, between);
+  EXPECT_LE(between, fresh);
+}
+
+// times() with its Darwin meaning: the kernel's tick counts, bracketed by
+// the kernel's own readings of the process times.
+TEST(MachLayer, TimesAnswersFromTheKernel) {
+  long const ticks_per_s = sysconf(_SC_CLK_TCK);
+  ASSERT_GT(ticks_per_s, 0);
+  tms record;
+  clock_t const real = times(&record);
+  long long const cpu_after = clock_ns(CLOCK_PROCESS_CPUTIME_ID);
+  ASSERT_NE(real, static_cast<clock_t>(-1));
+  EXPECT_GT(real, 0);
+  EXPECT_GE(record.tms_utime, 0);
+  EXPECT_GE(record.tms_stime, 0);
+  EXPECT_GE(record.tms_cutime, 0);
+  EXPECT_GE(record.tms_cstime, 0);
+  // Ticks truncate, so the sum lies at or below the kernel's CPU time (one
+  // tick of slack for each of the two counts rounding differently).
+  long long const tick_ns = 1000000000LL / ticks_per_s;
+  long long const own =
+      static_cast<long long>(record.tms_utime + record.tms_stime) * tick_ns;
+  EXPECT_LE(own, cpu_after + 2 * tick_ns);
 }
 
 TEST(MachLayer, TimebaseRefusesANullRecord) {

@@ -23,12 +23,13 @@
 // the thread that started it.
 //
 // Failures follow the clocks: the forms without an argument never throw (a
-// failed reading is the clocks' internal error: an assertion, or zero where
-// assertions are off); the forms taking an error_code store a failure in it
-// and change nothing else, or throw system_error when given throws(). A
-// stopwatch whose start failed measures from the clocks' zero value, so
-// check the code. Reading and restarting never allocate; only the string
-// report does.
+// failed reading is the clocks' internal error: an assertion where the
+// library has assertions on; where it has not, the failed reading gives
+// zero and changes nothing else); the forms taking an error_code store a
+// failure in it and change nothing else, or throw system_error when given
+// throws(). A stopwatch whose start failed measures from the clocks' zero
+// value, so check the code. Reading and restarting never allocate; only the
+// string report does.
 //
 // A stopwatch is a plain value of one or two readings; copy it to keep a
 // start. It is not shared between threads without a lock.
@@ -81,7 +82,11 @@ inline long long power_of_ten(int n) noexcept {
 // ns as seconds with `precision` decimals (0 to 9), rounded half away from
 // zero in integers, so the text never depends on binary fractions.
 struct seconds_text {
-  char text[32];
+  // The longest text is 22 characters ("-9223372036.854775808s"), but a
+  // compiler checking snprintf sees only the types: a sign, a long long,
+  // the point, up to 19 digits of the fraction, the unit and the NUL. Sized
+  // for that, so that no consumer's -Wformat-truncation can fire.
+  char text[48];
 
   seconds_text(long long ns, int precision) noexcept {
     long long const unit = power_of_ten(9 - precision);
@@ -116,12 +121,29 @@ inline bool reading_succeeded(system::error_code& ec) noexcept {
   return is_throws(ec) || !ec.failed();
 }
 
+// A reading for the forms without an error_code; false when it failed.
+// The clock's reading with a code of its own tells a failure from a
+// reading, which the clock's zero value cannot. A failure is handed on to
+// the clock's form without a code, whose internal-error check stops the
+// program where the library has assertions on; where it has not, that
+// second reading is dropped. Only the failure path pays for it.
+template <class Clock>
+inline bool read_clock(typename Clock::time_point& t) noexcept {
+  system::error_code ec;
+  t = Clock::now(ec);
+  if (!ec.failed()) return true;
+  (void)Clock::now();
+  return false;
+}
+
 // The whole process, from process_cpu_clock.
 struct process_meter {
   using reading = process_cpu_clock::time_point;
   using elapsed = cpu_times;
 
-  static reading now() noexcept { return process_cpu_clock::now(); }
+  static bool now(reading& r) noexcept {
+    return read_clock<process_cpu_clock>(r);
+  }
   static reading now(system::error_code& ec) {
     return process_cpu_clock::now(ec);
   }
@@ -156,11 +178,8 @@ struct thread_meter {
   };
   using elapsed = thread_times;
 
-  static reading now() noexcept {
-    reading r;
-    r.real = steady_clock::now();
-    r.cpu = thread_clock::now();
-    return r;
+  static bool now(reading& r) noexcept {
+    return read_clock<steady_clock>(r.real) && read_clock<thread_clock>(r.cpu);
   }
   static reading now(system::error_code& ec) {
     reading r;
@@ -196,11 +215,17 @@ class basic_stopwatch {
   using elapsed_type = typename Meter::elapsed;
 
   // Started now.
-  basic_stopwatch() noexcept : start_(Meter::now()) {}
+  basic_stopwatch() noexcept : start_() {
+    typename Meter::reading r;
+    if (Meter::now(r)) start_ = r;
+  }
   explicit basic_stopwatch(system::error_code& ec) : start_(Meter::now(ec)) {}
 
-  // Starts again from now.
-  void start() noexcept { start_ = Meter::now(); }
+  // Starts again from now; a failed reading keeps the old start.
+  void start() noexcept {
+    typename Meter::reading r;
+    if (Meter::now(r)) start_ = r;
+  }
   void start(system::error_code& ec) {
     typename Meter::reading const r = Meter::now(ec);
     if (detail::reading_succeeded(ec)) start_ = r;
@@ -208,7 +233,9 @@ class basic_stopwatch {
 
   // The time since the start; a failed reading gives zero.
   elapsed_type elapsed() const noexcept {
-    return Meter::between(start_, Meter::now());
+    typename Meter::reading r;
+    if (!Meter::now(r)) return elapsed_type();
+    return Meter::between(start_, r);
   }
   elapsed_type elapsed(system::error_code& ec) const {
     typename Meter::reading const r = Meter::now(ec);
@@ -220,7 +247,8 @@ class basic_stopwatch {
   // consecutive laps add up to the whole. A failed reading gives zero and
   // keeps the old start.
   elapsed_type restart() noexcept {
-    typename Meter::reading const r = Meter::now();
+    typename Meter::reading r;
+    if (!Meter::now(r)) return elapsed_type();
     elapsed_type const e = Meter::between(start_, r);
     start_ = r;
     return e;

@@ -21,6 +21,29 @@
 #include <functional>
 #include <string>
 
+// Categories hand std::string across the library boundary, so a consumer
+// must use the standard library, and the string ABI, that the library was
+// built with; a mismatch would corrupt every message at run time, so it is
+// stopped here. The record is written when the library is configured, and
+// is absent only from headers used straight from the source tree.
+#if defined(__has_include)
+#if __has_include(<zarvo/system/detail/library_abi.hpp>)
+#include <zarvo/system/detail/library_abi.hpp>
+#if defined(__GLIBCXX__)
+#if !ZARVO_LIBRARY_BUILT_WITH_LIBSTDCXX
+#error \
+    "zarvo orvel was built with another C++ standard library than libstdc++, which this build uses; build both with the same one"
+#elif _GLIBCXX_USE_CXX11_ABI != ZARVO_LIBRARY_GLIBCXX_USE_CXX11_ABI
+#error \
+    "zarvo orvel was built with the other libstdc++ string ABI; build with the _GLIBCXX_USE_CXX11_ABI it was built with"
+#endif
+#elif ZARVO_LIBRARY_BUILT_WITH_LIBSTDCXX
+#error \
+    "zarvo orvel was built with libstdc++, and this build uses another C++ standard library; build both with the same one"
+#endif
+#endif
+#endif
+
 namespace zarvo {
 namespace system {
 
@@ -95,7 +118,7 @@ inline bool failed_impl(int ev, error_category const& cat) noexcept {
   return cat.failed(ev);
 }
 
-class generic_error_category : public error_category {
+class generic_error_category final : public error_category {
  public:
   generic_error_category() noexcept : error_category(0xB2AB117A257EDF0DULL) {}
 
@@ -109,7 +132,7 @@ class generic_error_category : public error_category {
   }
 };
 
-class system_error_category : public error_category {
+class system_error_category final : public error_category {
  public:
   system_error_category() noexcept : error_category(0x8FAFD21E25C5E09BULL) {}
 

@@ -1,6 +1,12 @@
 // zarvo/system/detail/system_category_posix.hpp: which system values also
 // have a portable, generic meaning. Included by error_code.hpp once the code
 // and condition types are complete.
+//
+// Included on its own, it includes error_code.hpp first, outside its guard,
+// so that error_code.hpp brings it in at that point and this copy adds
+// nothing.
+#include <zarvo/system/error_code.hpp>
+
 #ifndef ZARVO_SYSTEM_DETAIL_SYSTEM_CATEGORY_POSIX_HPP
 #define ZARVO_SYSTEM_DETAIL_SYSTEM_CATEGORY_POSIX_HPP
 

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Compiles the public headers the way a strict consumer would: every header
+# alone (included twice, so a missing guard shows), all of them together,
+# and each program test/headers/use_*.cpp, with g++ and clang++, at -O0,
+# -O2 and -O3, in C++17, C++20 and C++23, under warnings as errors. The
+# flow-based warnings (-Wformat-truncation and the like) fire only in
+# optimised builds of code that uses the inline functions, hence the
+# programs and the levels.
+#
+# Headers are found under include/, so a new one is checked without any
+# change here. A header or program that needs an optional library is
+# compiled with that library's flags when pkg-config finds it, and skipped,
+# with the reason printed, when not.
+#
+# Usage: test/headers/check_headers.sh   (JOBS=n to set the parallelism)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+cd "$root"
+
+strict=(-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
+        -Wold-style-cast -Wnon-virtual-dtor -Wundef -Wformat=2 -Werror)
+compilers=(g++ clang++)
+levels=(-O0 -O2 -O3)
+standards=(c++17 c++20 c++23)
+
+# Files (relative to the root) that need a library, and its pkg-config name.
+# A program may instead say so itself in a line "// check_headers needs: M".
+declare -A needs=(
+  [include/zarvo/orvel/fmt.hpp]=fmt
+)
+
+jobs="${JOBS:-$(nproc)}"
+[ "$jobs" -le 4 ] || jobs=4
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# The pkg-config flags a file needs: prints them and succeeds, or prints the
+# reason to skip it and fails.
+requirement_flags() {
+  local file=$1 module
+  module="${needs[$file]:-}"
+  if [ -z "$module" ]; then
+    module="$(sed -nE 's|^// check_headers needs: *([^ ]+).*|\1|p' "$file" |
+              head -n 1)"
+  fi
+  [ -n "$module" ] || return 0
+  if pkg-config --exists "$module" 2>/dev/null; then
+    pkg-config --cflags "$module"
+    return 0
+  fi
+  echo "$module not found by pkg-config"
+  return 1
+}
+
+# Units to compile, one per line: file, then its extra flags. No line ends
+# in a blank, which xargs -L would read as continued on the next.
+units="$work/units"
+: >"$units"
+skipped=0
+all_tu="$work/all_headers.cpp"
+: >"$all_tu"
+all_flags=()
+while IFS= read -r header; do
+  rel="${header#include/}"
+  if ! extra="$(requirement_flags "$header")"; then
+    echo "skipped $rel: $extra"
+    skipped=$((skipped + 1))
+    continue
+  fi
+  tu="$work/alone_$(echo "$rel" | tr '/.' '__').cpp"
+  printf '#include <%s>\n#include <%s>\n' "$rel" "$rel" >"$tu"
+  echo "$tu${extra:+ $extra}" >>"$units"
+  echo "#include <$rel>" >>"$all_tu"
+  # shellcheck disable=SC2206
+  all_flags+=($extra)
+done < <(find include -name '*.hpp' | LC_ALL=C sort)
+echo "$all_tu${all_flags[*]:+ ${all_flags[*]}}" >>"$units"
+for program in test/headers/use_*.cpp; do
+  if ! extra="$(requirement_flags "$program")"; then
+    echo "skipped $program: $extra"
+    skipped=$((skipped + 1))
+    continue
+  fi
+  echo "$root/$program${extra:+ $extra}" >>"$units"
+done
+
+# The record of the library's standard library and string ABI that an
+# installed copy carries, written as a library built by this compiler would
+# have it, so that error_code.hpp's comparison is compiled too.
+write_library_abi() {
+  local cxx=$1 dir=$2 macros with_libstdcxx=0 cxx11_abi=0
+  macros="$(echo '#include <string>' | "$cxx" -E -dM -x c++ - 2>/dev/null)"
+  grep -q '^#define __GLIBCXX__ ' <<<"$macros" && with_libstdcxx=1
+  grep -q '^#define _GLIBCXX_USE_CXX11_ABI 1' <<<"$macros" && cxx11_abi=1
+  mkdir -p "$dir/zarvo/system/detail"
+  sed -e "s/@ZARVO_ORVEL_WITH_LIBSTDCXX@/$with_libstdcxx/" \
+      -e "s/@ZARVO_ORVEL_CXX11_ABI@/$cxx11_abi/" \
+      cmake/library_abi.hpp.in >"$dir/zarvo/system/detail/library_abi.hpp"
+}
+
+# Every compiler in every language mode it has; C++23 is c++2b to older
+# compilers.
+configs="$work/configs"
+: >"$configs"
+for cxx in "${compilers[@]}"; do
+  write_library_abi "$cxx" "$work/abi_$cxx"
+  for std in "${standards[@]}"; do
+    flag="-std=$std"
+    if ! "$cxx" "$flag" -x c++ -fsyntax-only /dev/null 2>/dev/null; then
+      flag="-std=${std/23/2b}"
+      "$cxx" "$flag" -x c++ -fsyntax-only /dev/null 2>/dev/null || {
+        echo "$cxx accepts neither -std=$std nor $flag" >&2
+        exit 1
+      }
+    fi
+    for level in "${levels[@]}"; do
+      echo "$cxx $flag $level -I$work/abi_$cxx" >>"$configs"
+    done
+  done
+done
+
+compile_one() {
+  local cxx=$1 std=$2 level=$3 abi=$4 file=$5
+  shift 5
+  local log
+  # shellcheck disable=SC2086
+  if ! log="$("$cxx" "$std" "$level" ${strict_flags} -I"$root/include" \
+      "$abi" "$@" -c "$file" -o /dev/null 2>&1)"; then
+    printf 'FAILED: %s %s %s %s\n%s\n' "$cxx" "$std" "$level" \
+        "${file#"$work"/}" "$log"
+    return 1
+  fi
+}
+export -f compile_one
+export root work
+export strict_flags="${strict[*]}"
+
+commands="$work/commands"
+: >"$commands"
+while IFS= read -r config; do
+  while IFS= read -r unit; do
+    echo "$config $unit" >>"$commands"
+  done <"$units"
+done <"$configs"
+total="$(wc -l <"$commands")"
+
+status=0
+# shellcheck disable=SC2016
+xargs -P "$jobs" -L 1 bash -c 'compile_one "$@"' _ <"$commands" || status=1
+if [ "$status" -ne 0 ]; then
+  echo "header check failed ($total compiles, $skipped skipped)" >&2
+  exit 1
+fi
+echo "header check: $total compiles clean ($(wc -l <"$configs") configurations," \
+  "$(wc -l <"$units") units each), $skipped skipped"

@@ -1,0 +1,243 @@
+// The real library when the kernel refuses the calls behind its clocks, as
+// a sandbox's seccomp filter does. Each case runs in a forked child that
+// installs the filter and reports what it saw on stderr; the parent only
+// checks that the child found nothing wrong.
+#include <zarvo/orvel.hpp>
+
+#include "support/refuse_system_call.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <dlfcn.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace orvel = zarvo::orvel;
+using zarvo::system::error_code;
+using zarvo::system::system_category;
+using zarvo::system::system_error;
+
+// Where the vDSO cannot read the clock source (some virtual machines),
+// clock_gettime enters the kernel, and only there can a filter refuse it.
+// This machine's vDSO may serve the monotonic clock, so the tests take the
+// system call themselves when they ask for that; the library's calls reach
+// this definition before the C library's.
+namespace {
+std::atomic<bool> vdso_cannot_serve{false};
+}  // namespace
+
+extern "C" int clock_gettime(clockid_t id, struct timespec* ts) noexcept {
+  if (vdso_cannot_serve.load(std::memory_order_relaxed)) {
+    return static_cast<int>(syscall(SYS_clock_gettime, id, ts));
+  }
+  using fn = int (*)(clockid_t, struct timespec*);
+  static fn const real =
+      reinterpret_cast<fn>(dlsym(RTLD_NEXT, "clock_gettime"));
+  return real(id, ts);
+}
+
+namespace {
+
+// A clock as the refusal tests see it: its failure text, its now(ec) and
+// now() with whether the reading was the zero value, and its now(throws()).
+struct refusable_clock {
+  char const* text;
+  bool (*zero_with_ec)(error_code&);
+  bool (*zero_without_ec)();
+  void (*read_throwing)();
+};
+
+template <class Clock>
+bool is_zero(typename Clock::time_point t) {
+  return t == typename Clock::time_point();
+}
+
+template <class Clock>
+refusable_clock clock_entry(char const* text) {
+  return refusable_clock{
+      text,
+      [](error_code& ec) { return is_zero<Clock>(Clock::now(ec)); },
+      [] { return is_zero<Clock>(Clock::now()); },
+      [] { (void)Clock::now(zarvo::throws()); },
+  };
+}
+
+refusable_clock const process_clocks[] = {
+    clock_entry<orvel::process_real_cpu_clock>("orvel::process_real_cpu_clock"),
+    clock_entry<orvel::process_user_cpu_clock>("orvel::process_user_cpu_clock"),
+    clock_entry<orvel::process_system_cpu_clock>(
+        "orvel::process_system_cpu_clock"),
+    clock_entry<orvel::process_cpu_clock>("orvel::process_clock"),
+};
+
+refusable_clock const thread_clocks[] = {
+    clock_entry<orvel::thread_clock>("orvel::thread_clock"),
+};
+
+refusable_clock const steady_clocks[] = {
+    clock_entry<orvel::steady_clock>("orvel::steady_clock"),
+};
+
+// The errno a filter answers with, and the failure value the clocks must
+// report for it. A refusal without an errno returns 0 and writes nothing;
+// it must still read as a failure, and glibc's times() maps EPERM to 0.
+struct refusal {
+  unsigned err;
+  int expected;
+};
+
+refusal const refusals[] = {
+    {EPERM, EPERM},   {EINVAL, EINVAL}, {ENOSYS, ENOSYS},
+    {EACCES, EACCES}, {0, EINVAL},
+};
+
+std::string describe(refusable_clock const& c, refusal const& r) {
+  return std::string(c.text) + " refused with errno " + std::to_string(r.err);
+}
+
+// What the reading forms that report failures must show under a refusal.
+std::string check_refused(refusable_clock const& c, int expected) {
+  std::string failures;
+  error_code ec(0, system_category());
+  bool const zero = c.zero_with_ec(ec);
+  if (!ec.failed() || ec.value() != expected ||
+      ec.category() != system_category()) {
+    failures += std::string(c.text) + ": now(ec) stored " +
+                std::to_string(ec.value()) + " (failed " +
+                (ec.failed() ? "yes" : "no") + "), wanted " +
+                std::to_string(expected) + "\n";
+  }
+  if (!zero) failures += std::string(c.text) + ": now(ec) read non-zero\n";
+  try {
+    c.read_throwing();
+    failures += std::string(c.text) + ": now(throws()) did not throw\n";
+  } catch (system_error const& e) {
+    std::string const prefix = std::string(c.text) + ": ";
+    if (e.code().value() != expected ||
+        e.code().category() != system_category() ||
+        std::strncmp(e.what(), prefix.c_str(), prefix.size()) != 0) {
+      failures += std::string(c.text) + ": threw " +
+                  std::to_string(e.code().value()) + " \"" + e.what() + "\"\n";
+    }
+  }
+#ifdef NDEBUG
+  // Without assertions the no-argument form returns the zero value.
+  if (!c.zero_without_ec()) {
+    failures += std::string(c.text) + ": now() read non-zero\n";
+  }
+#endif
+  return failures;
+}
+
+[[noreturn]] void finish(std::string const& failures) {
+  if (failures.empty()) _exit(0);
+  std::fputs(failures.c_str(), stderr);
+  _exit(1);
+}
+
+[[noreturn]] void refuse_and_check(long number, refusal const& r,
+                                   refusable_clock const& c) {
+  if (!test_support::refuse_system_call(number, r.err)) {
+    finish(std::string("no seccomp filter: ") + std::strerror(errno) + "\n");
+  }
+  finish(check_refused(c, r.expected));
+}
+
+}  // namespace
+
+TEST(RefusedCallsDeathTest, RefusedTimesIsAFailureOfEveryProcessClock) {
+  for (refusable_clock const& c : process_clocks) {
+    for (refusal const& r : refusals) {
+      SCOPED_TRACE(describe(c, r));
+      EXPECT_EXIT(refuse_and_check(SYS_times, r, c),
+                  ::testing::ExitedWithCode(0), "");
+    }
+  }
+}
+
+// The thread clock reports every failure of the thread query as EINVAL.
+TEST(RefusedCallsDeathTest, RefusedGetrusageIsAThreadClockFailure) {
+  for (refusable_clock const& c : thread_clocks) {
+    for (refusal const& r : refusals) {
+      SCOPED_TRACE(describe(c, r));
+      EXPECT_EXIT(refuse_and_check(SYS_getrusage, {r.err, EINVAL}, c),
+                  ::testing::ExitedWithCode(0), "");
+    }
+  }
+}
+
+TEST(RefusedCallsDeathTest, RefusedMonotonicClockIsASteadyClockFailure) {
+  for (refusable_clock const& c : steady_clocks) {
+    for (refusal const& r : refusals) {
+      SCOPED_TRACE(describe(c, r));
+      EXPECT_EXIT(
+          {
+            vdso_cannot_serve = true;
+            refuse_and_check(SYS_clock_gettime, r, c);
+          },
+          ::testing::ExitedWithCode(0), "");
+    }
+  }
+}
+
+// Readings made before the refusal are the kernel's; the first reading
+// after it is a reported failure, never a count that went backwards.
+TEST(RefusedCallsDeathTest, SteadyClockDoesNotGoBackwardsSilently) {
+  EXPECT_EXIT(
+      {
+        vdso_cannot_serve = true;
+        std::string failures;
+        error_code ec;
+        long long const before =
+            orvel::steady_clock::now(ec).time_since_epoch().count();
+        if (ec.failed() || before <= 0) failures += "no reading before\n";
+        if (!test_support::refuse_system_call(SYS_clock_gettime, EPERM)) {
+          failures += "no seccomp filter\n";
+        }
+        long long const after =
+            orvel::steady_clock::now(ec).time_since_epoch().count();
+        if (!ec.failed() && after < before) {
+          failures += "went back from " + std::to_string(before) + " to " +
+                      std::to_string(after) + " with ec cleared\n";
+        }
+        if (!ec.failed()) failures += "the refused reading succeeded\n";
+        finish(failures);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+#ifndef NDEBUG
+// With assertions on, the no-argument form stops on the internal-error
+// check rather than return a reading nobody made.
+TEST(RefusedCallsDeathTest, NoArgumentFormsStopWithAssertionsOn) {
+  for (refusable_clock const& c : process_clocks) {
+    SCOPED_TRACE(c.text);
+    EXPECT_DEATH(
+        {
+          test_support::refuse_system_call(SYS_times, EINVAL);
+          (void)c.zero_without_ec();
+        },
+        "Internal Error");
+  }
+  EXPECT_DEATH(
+      {
+        test_support::refuse_system_call(SYS_getrusage, EINVAL);
+        (void)thread_clocks[0].zero_without_ec();
+      },
+      "Internal Error");
+  EXPECT_DEATH(
+      {
+        vdso_cannot_serve = true;
+        test_support::refuse_system_call(SYS_clock_gettime, EINVAL);
+        (void)steady_clocks[0].zero_without_ec();
+      },
+      "Internal Error");
+}
+#endif

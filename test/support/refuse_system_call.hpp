@@ -1,0 +1,47 @@
+// Makes the kernel refuse one system call for the rest of the calling
+// process's life, the way a sandbox's seccomp filter does: the call returns
+// -err without running (err 0: it returns 0, "success", having done
+// nothing). Meant for a forked child; the parent stays untouched.
+#ifndef ZARVO_TEST_SUPPORT_REFUSE_SYSTEM_CALL_HPP
+#define ZARVO_TEST_SUPPORT_REFUSE_SYSTEM_CALL_HPP
+
+#include <cstddef>
+
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+
+namespace test_support {
+
+#if defined(__x86_64__)
+constexpr unsigned filter_arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr unsigned filter_arch = AUDIT_ARCH_AARCH64;
+#else
+#error "no seccomp architecture for this target"
+#endif
+
+// False when the filter could not be installed.
+inline bool refuse_system_call(long number, unsigned err) {
+  sock_filter program[] = {
+      // Calls of another architecture are left alone.
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, filter_arch, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(number), 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (err & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  sock_fprog const filter = {
+      static_cast<unsigned short>(sizeof program / sizeof program[0]), program};
+  // Without privileges a filter may be installed only by a process that
+  // has given up gaining any.
+  return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+         prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+}  // namespace test_support
+
+#endif  // ZARVO_TEST_SUPPORT_REFUSE_SYSTEM_CALL_HPP
