@@ -1,5 +1,7 @@
-# Compares the library's dynamic symbol table with the expected list.
-# Usage: cmake -DLIBRARY=lib.so -DEXPECTED=exports.txt -DNM=nm -P exports.cmake
+# Compares the library's dynamic symbol table with the expected list, and
+# checks that every export carries the version node VERSION_NODE.
+# Usage: cmake -DLIBRARY=lib.so -DEXPECTED=exports.txt -DVERSION_NODE=name
+#              -DNM=nm -P exports.cmake
 if(NOT NM)
   set(NM nm)
 endif()
@@ -9,13 +11,39 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${NM} failed on ${LIBRARY}: ${status}")
 endif()
 
+if(NOT VERSION_NODE)
+  message(FATAL_ERROR "VERSION_NODE not given")
+endif()
+
+# nm shows a versioned symbol as name@@node, and the node itself as an
+# absolute symbol of its own.
 string(REPLACE "\n" ";" lines "${listing}")
 set(actual "")
+set(unversioned "")
+set(node_defined OFF)
 foreach(line IN LISTS lines)
-  if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.+)$")
+  if(NOT line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) (.+)$")
+    continue()
+  endif()
+  set(type "${CMAKE_MATCH_1}")
+  set(name "${CMAKE_MATCH_2}")
+  if(type STREQUAL "A" AND name STREQUAL VERSION_NODE)
+    set(node_defined ON)
+  elseif(name MATCHES "^(.+)@@${VERSION_NODE}$")
     list(APPEND actual "${CMAKE_MATCH_1}")
+  else()
+    string(REGEX REPLACE "@.*$" "" bare "${name}")
+    list(APPEND actual "${bare}")
+    list(APPEND unversioned "${name}")
   endif()
 endforeach()
+if(NOT node_defined OR unversioned)
+  string(REPLACE ";" "\n  " unversioned_text "${unversioned}")
+  message(FATAL_ERROR
+    "the exports are not all under the version node ${VERSION_NODE}\n"
+    "node defined: ${node_defined}\n"
+    "exported without it:\n  ${unversioned_text}\n")
+endif()
 
 file(STRINGS ${EXPECTED} wanted_lines)
 set(expected "")
@@ -41,4 +69,4 @@ if(unexpected OR missing)
     "expected but not exported:\n  ${missing_text}\n")
 endif()
 list(LENGTH actual count)
-message(STATUS "${count} exported symbols, as expected")
+message(STATUS "${count} exported symbols, as expected, under ${VERSION_NODE}")
