@@ -1,7 +1,7 @@
 # Compares the library's dynamic symbol table with the expected list, and
 # checks that every export carries the version node VERSION_NODE.
 # Usage: cmake -DLIBRARY=lib.so -DEXPECTED=exports.txt -DVERSION_NODE=name
-#              -DNM=nm -P exports.cmake
+#              -DNM=nm -DCXXFILT=c++filt -P exports.cmake
 if(NOT NM)
   set(NM nm)
 endif()
@@ -16,9 +16,10 @@ if(NOT VERSION_NODE)
 endif()
 
 # nm shows a versioned symbol as name@@node, and the node itself as an
-# absolute symbol of its own.
+# absolute symbol of its own (llvm-nm as node@@node). llvm-nm leaves
+# versioned names mangled, so those go through c++filt afterwards.
 string(REPLACE "\n" ";" lines "${listing}")
-set(actual "")
+set(names "")
 set(unversioned "")
 set(node_defined OFF)
 foreach(line IN LISTS lines)
@@ -27,16 +28,43 @@ foreach(line IN LISTS lines)
   endif()
   set(type "${CMAKE_MATCH_1}")
   set(name "${CMAKE_MATCH_2}")
-  if(type STREQUAL "A" AND name STREQUAL VERSION_NODE)
+  if(type STREQUAL "A" AND name MATCHES "^${VERSION_NODE}(@@${VERSION_NODE})?$")
     set(node_defined ON)
   elseif(name MATCHES "^(.+)@@${VERSION_NODE}$")
-    list(APPEND actual "${CMAKE_MATCH_1}")
+    list(APPEND names "${CMAKE_MATCH_1}")
   else()
     string(REGEX REPLACE "@.*$" "" bare "${name}")
-    list(APPEND actual "${bare}")
+    list(APPEND names "${bare}")
     list(APPEND unversioned "${name}")
   endif()
 endforeach()
+
+set(actual "")
+set(mangled "")
+foreach(name IN LISTS names)
+  if(name MATCHES "^_Z")
+    string(APPEND mangled "${name}\n")
+  else()
+    list(APPEND actual "${name}")
+  endif()
+endforeach()
+if(mangled)
+  if(NOT CXXFILT)
+    message(FATAL_ERROR "${NM} left names mangled, and no CXXFILT was given")
+  endif()
+  string(RANDOM LENGTH 8 tag)
+  set(mangled_file "${CMAKE_CURRENT_BINARY_DIR}/exports-mangled-${tag}.txt")
+  file(WRITE "${mangled_file}" "${mangled}")
+  execute_process(COMMAND ${CXXFILT} INPUT_FILE "${mangled_file}"
+    OUTPUT_VARIABLE demangled RESULT_VARIABLE status)
+  file(REMOVE "${mangled_file}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${CXXFILT} failed: ${status}")
+  endif()
+  string(REGEX REPLACE "\n$" "" demangled "${demangled}")
+  string(REPLACE "\n" ";" demangled "${demangled}")
+  list(APPEND actual ${demangled})
+endif()
 if(NOT node_defined OR unversioned)
   string(REPLACE ";" "\n  " unversioned_text "${unversioned}")
   message(FATAL_ERROR
