@@ -6,8 +6,8 @@
 #                           and the pkg-config file, tied to the runtime
 #                           package of exactly the same version.
 # Each carries the copyright and a Debian changelog in its documentation
-# directory. Those files are installed only by the component installs that
-# CPack runs, never by a plain `cmake --install`.
+# directory, added to CPack's staging tree by deb_docs.cmake: no install,
+# plain or by component, writes them.
 
 set(zarvo_orvel_deb_runtime libzarvo-orvel${PROJECT_VERSION_MAJOR})
 set(zarvo_orvel_deb_development libzarvo-orvel-dev)
@@ -60,17 +60,8 @@ endif()
 # ldconfig trigger, so the library is found as soon as it is installed.
 file(WRITE ${zarvo_orvel_deb_doc}/triggers "activate-noawait ldconfig\n")
 
-foreach(component RUNTIME DEVELOPMENT)
-  string(TOLOWER ${component} component_lower)
-  set(package ${zarvo_orvel_deb_${component_lower}})
-  install(FILES
-    ${zarvo_orvel_deb_doc}/copyright
-    ${zarvo_orvel_deb_doc}/changelog.Debian.gz
-    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${package}
-    PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
-    COMPONENT ${ZARVO_ORVEL_${component}_COMPONENT}
-    EXCLUDE_FROM_ALL)
-endforeach()
+set(CPACK_ZARVO_ORVEL_DEB_DOC ${zarvo_orvel_deb_doc})
+set(CPACK_PRE_BUILD_SCRIPTS ${ZARVO_ORVEL_ROOT}/cmake/deb_docs.cmake)
 
 set(CPACK_PACKAGE_NAME zarvo-orvel)
 set(CPACK_PACKAGE_VENDOR "The zarvo orvel authors")
