@@ -33,6 +33,8 @@ void burn() {
 }  // namespace
 
 int main() {
+  orvel::process_real_cpu_clock::time_point const real_start =
+      orvel::process_real_cpu_clock::now();
   burn();
 
   // The error_code form: a failure would land in ec, with the zero reading.
@@ -42,8 +44,16 @@ int main() {
   ec.assign(5, zarvo::system::system_category());
   show("steady_clock", ns(orvel::steady_clock::now(ec)), ec);
   show("thread_clock", ns(orvel::thread_clock::now(ec)), ec);
-  show("process_real_cpu_clock", ns(orvel::process_real_cpu_clock::now(ec)),
-       ec);
+  orvel::process_real_cpu_clock::time_point const real_now =
+      orvel::process_real_cpu_clock::now(ec);
+  show("process_real_cpu_clock", ns(real_now), ec);
+  // times() counts real time from a point of its own choosing, so the raw
+  // reading can look like months on a machine up for minutes; only the
+  // difference of two readings means anything.
+  std::printf(
+      "  (counts from an arbitrary point)   elapsed since main began: %lld "
+      "ns\n",
+      static_cast<long long>((real_now - real_start).count()));
   show("process_user_cpu_clock", ns(orvel::process_user_cpu_clock::now(ec)),
        ec);
   show("process_system_cpu_clock", ns(orvel::process_system_cpu_clock::now(ec)),

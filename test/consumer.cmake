@@ -1,7 +1,26 @@
-# Builds and runs examples/consumer against an installed copy of the library.
-# Usage: cmake -DSTEP=install|cmake|pkg-config|subdirectory -DBUILD_DIR=... -DSOURCE_DIR=...
-#              -DWORK_DIR=... -DCXX=... -P consumer.cmake
-set(prefix ${WORK_DIR}/prefix)
+# Builds and runs examples/consumer the way a user would, by one route.
+# Usage: cmake -DSTEP=<step> -DSOURCE_DIR=... -DWORK_DIR=... -DCXX=...
+#              [-DSTD=17|20] [-DPREFIX=dir] [-DBUILD_DIR=...] -P consumer.cmake
+# STEP:
+#   install       installs BUILD_DIR into PREFIX
+#   cmake         find_package(zarvo_orvel) through CMAKE_PREFIX_PATH=PREFIX;
+#                 the program finds the library by the rpath CMake gives it
+#   pkg-config    the compiler alone with the flags pkg-config prints, through
+#                 PKG_CONFIG_PATH=PREFIX/lib/pkgconfig; the program finds the
+#                 library by LD_LIBRARY_PATH (C++17) or an rpath (C++20)
+#   subdirectory  the sources through add_subdirectory
+#   fetchcontent  the checkout's HEAD through FetchContent from a file:// URL
+# Without PREFIX, the cmake and pkg-config steps give no hints at all: the
+# library must be where the system looks (/usr from the Debian packages, or
+# /usr/local after ldconfig). Every route but install also installs the
+# consumer's own exported targets, and the subproject routes check that the
+# library installed nothing of its own with them.
+# A step that cannot run on this machine prints "SKIPPED: <why>".
+if(NOT STD)
+  set(STD 17)
+endif()
+set(cplusplus_17 201703L)
+set(cplusplus_20 202002L)
 
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
@@ -11,26 +30,98 @@ function(run)
   endif()
 endfunction()
 
+function(skip why)
+  message("SKIPPED: ${why}")
+endfunction()
+
 if(STEP STREQUAL "install")
-  file(REMOVE_RECURSE ${prefix})
-  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+  file(REMOVE_RECURSE ${PREFIX})
+  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
   return()
 endif()
 
+set(build ${WORK_DIR}/${STEP}-cxx${STD})
+file(REMOVE_RECURSE ${build})
+file(MAKE_DIRECTORY ${build})
+# Nothing from the caller's environment may point the way.
+unset(ENV{CMAKE_PREFIX_PATH})
+unset(ENV{PKG_CONFIG_PATH})
+unset(ENV{LD_LIBRARY_PATH})
+
 if(STEP STREQUAL "pkg-config")
-  find_program(PKG_CONFIG_EXECUTABLE NAMES pkg-config pkgconf)
-  if(NOT PKG_CONFIG_EXECUTABLE)
-    message("SKIPPED: no pkg-config on this machine")
+  find_program(pkg_config NAMES pkg-config pkgconf)
+  if(NOT pkg_config)
+    skip("no pkg-config on this machine (install Debian's pkgconf)")
     return()
   endif()
-  set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+  if(PREFIX)
+    set(ENV{PKG_CONFIG_PATH} ${PREFIX}/lib/pkgconfig)
+  endif()
+  execute_process(COMMAND ${pkg_config} --cflags --libs zarvo_orvel
+    OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "pkg-config does not find zarvo_orvel")
+  endif()
+  separate_arguments(flags UNIX_COMMAND "${flags}")
+  set(lookup "")
+  if(PREFIX AND STD STREQUAL "20")
+    set(lookup -Wl,-rpath,${PREFIX}/lib)
+  elseif(PREFIX)
+    set(ENV{LD_LIBRARY_PATH} ${PREFIX}/lib)
+  endif()
+  # As the README has it: the language mode first, then the package's flags.
+  run(${CXX} -std=c++${STD} -DZARVO_CONSUMER_CPLUSPLUS=${cplusplus_${STD}}
+    ${SOURCE_DIR}/examples/consumer/consumer.cpp ${flags} ${lookup}
+    -o ${build}/consumer)
+  run(${build}/consumer)
+  return()
 endif()
 
-set(build ${WORK_DIR}/${STEP})
-file(REMOVE_RECURSE ${build})
-run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/consumer -B ${build}
-  -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix}
-  -DZARVO_CONSUMER_VIA=${STEP} -DZARVO_ORVEL_SOURCE_DIR=${SOURCE_DIR})
-run(${CMAKE_COMMAND} --build ${build})
-set(ENV{LD_LIBRARY_PATH} ${prefix}/lib)
-run(${build}/consumer)
+set(configure_args -DCMAKE_CXX_COMPILER=${CXX}
+  -DZARVO_CONSUMER_VIA=${STEP} -DZARVO_CONSUMER_STD=${STD})
+if(STEP STREQUAL "cmake")
+  if(PREFIX)
+    list(APPEND configure_args -DCMAKE_PREFIX_PATH=${PREFIX})
+  endif()
+elseif(STEP STREQUAL "subdirectory")
+  list(APPEND configure_args -DZARVO_ORVEL_SOURCE_DIR=${SOURCE_DIR})
+elseif(STEP STREQUAL "fetchcontent")
+  find_program(git NAMES git)
+  if(NOT git)
+    skip("no git on this machine (FetchContent clones with it)")
+    return()
+  endif()
+  execute_process(COMMAND ${git} -C ${SOURCE_DIR} rev-parse HEAD
+    OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE status ERROR_QUIET)
+  if(NOT status EQUAL 0)
+    skip("${SOURCE_DIR} is not a git checkout")
+    return()
+  endif()
+  # FetchContent clones what is committed: the test runs on HEAD.
+  message(STATUS "fetching ${head} of file://${SOURCE_DIR}")
+  list(APPEND configure_args -DZARVO_ORVEL_GIT_URL=file://${SOURCE_DIR}
+    -DZARVO_ORVEL_GIT_TAG=${head})
+else()
+  message(FATAL_ERROR "unknown STEP: ${STEP}")
+endif()
+
+run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/consumer -B ${build}/build
+  ${configure_args})
+run(${CMAKE_COMMAND} --build ${build}/build)
+run(${build}/build/consumer)
+
+# The consumer's own package installs; a subproject library adds nothing.
+run(${CMAKE_COMMAND} --install ${build}/build --prefix ${build}/installed)
+set(own ${build}/installed/lib/cmake/zarvo_orvel_consumer/consumer_targets.cmake)
+if(NOT EXISTS ${own})
+  message(FATAL_ERROR "the consumer's exported targets were not installed")
+endif()
+if(NOT STEP STREQUAL "cmake")
+  file(GLOB_RECURSE theirs ${build}/installed/*zarvo_orvel.*
+    ${build}/installed/include/zarvo/*)
+  if(theirs)
+    message(FATAL_ERROR "the library installed files as a subproject: ${theirs}")
+  endif()
+endif()

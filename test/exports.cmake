@@ -1,5 +1,7 @@
-# Compares the library's dynamic symbol table with the expected list.
-# Usage: cmake -DLIBRARY=lib.so -DEXPECTED=exports.txt -DNM=nm -P exports.cmake
+# Compares the library's dynamic symbol table with the expected list, and
+# checks that every export carries the version node VERSION_NODE.
+# Usage: cmake -DLIBRARY=lib.so -DEXPECTED=exports.txt -DVERSION_NODE=name
+#              -DNM=nm -DCXXFILT=c++filt -P exports.cmake
 if(NOT NM)
   set(NM nm)
 endif()
@@ -9,13 +11,67 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "${NM} failed on ${LIBRARY}: ${status}")
 endif()
 
+if(NOT VERSION_NODE)
+  message(FATAL_ERROR "VERSION_NODE not given")
+endif()
+
+# nm shows a versioned symbol as name@@node, and the node itself as an
+# absolute symbol of its own (llvm-nm as node@@node). llvm-nm leaves
+# versioned names mangled, so those go through c++filt afterwards.
 string(REPLACE "\n" ";" lines "${listing}")
-set(actual "")
+set(names "")
+set(unversioned "")
+set(node_defined OFF)
 foreach(line IN LISTS lines)
-  if(line MATCHES "^[0-9a-fA-F]+ [A-Za-z] (.+)$")
-    list(APPEND actual "${CMAKE_MATCH_1}")
+  if(NOT line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) (.+)$")
+    continue()
+  endif()
+  set(type "${CMAKE_MATCH_1}")
+  set(name "${CMAKE_MATCH_2}")
+  if(type STREQUAL "A" AND name MATCHES "^${VERSION_NODE}(@@${VERSION_NODE})?$")
+    set(node_defined ON)
+  elseif(name MATCHES "^(.+)@@${VERSION_NODE}$")
+    list(APPEND names "${CMAKE_MATCH_1}")
+  else()
+    string(REGEX REPLACE "@.*$" "" bare "${name}")
+    list(APPEND names "${bare}")
+    list(APPEND unversioned "${name}")
   endif()
 endforeach()
+
+set(actual "")
+set(mangled "")
+foreach(name IN LISTS names)
+  if(name MATCHES "^_Z")
+    string(APPEND mangled "${name}\n")
+  else()
+    list(APPEND actual "${name}")
+  endif()
+endforeach()
+if(mangled)
+  if(NOT CXXFILT)
+    message(FATAL_ERROR "${NM} left names mangled, and no CXXFILT was given")
+  endif()
+  string(RANDOM LENGTH 8 tag)
+  set(mangled_file "${CMAKE_CURRENT_BINARY_DIR}/exports-mangled-${tag}.txt")
+  file(WRITE "${mangled_file}" "${mangled}")
+  execute_process(COMMAND ${CXXFILT} INPUT_FILE "${mangled_file}"
+    OUTPUT_VARIABLE demangled RESULT_VARIABLE status)
+  file(REMOVE "${mangled_file}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${CXXFILT} failed: ${status}")
+  endif()
+  string(REGEX REPLACE "\n$" "" demangled "${demangled}")
+  string(REPLACE "\n" ";" demangled "${demangled}")
+  list(APPEND actual ${demangled})
+endif()
+if(NOT node_defined OR unversioned)
+  string(REPLACE ";" "\n  " unversioned_text "${unversioned}")
+  message(FATAL_ERROR
+    "the exports are not all under the version node ${VERSION_NODE}\n"
+    "node defined: ${node_defined}\n"
+    "exported without it:\n  ${unversioned_text}\n")
+endif()
 
 file(STRINGS ${EXPECTED} wanted_lines)
 set(expected "")
@@ -41,4 +97,4 @@ if(unexpected OR missing)
     "expected but not exported:\n  ${missing_text}\n")
 endif()
 list(LENGTH actual count)
-message(STATUS "${count} exported symbols, as expected")
+message(STATUS "${count} exported symbols, as expected, under ${VERSION_NODE}")

@@ -24,6 +24,14 @@
 #include <cstring>
 #include <string>
 
+// Built by the tests in C++17 and C++20 through every route a user takes;
+// each build says which standard it asked for, and nothing the package adds
+// may change it.
+#ifdef ZARVO_CONSUMER_CPLUSPLUS
+static_assert(__cplusplus == ZARVO_CONSUMER_CPLUSPLUS,
+              "the build flags changed the language mode");
+#endif
+
 namespace orvel = zarvo::orvel;
 namespace sys = zarvo::system;
 
@@ -113,6 +121,8 @@ int main() {
   }
   check(caught == 5, "every handler matched");
 
-  if (failures == 0) std::printf("consumer: all checks passed\n");
+  if (failures == 0)
+    std::printf("consumer: all checks passed (C++ %ld)\n",
+                static_cast<long>(__cplusplus));
   return failures == 0 ? 0 : 1;
 }
