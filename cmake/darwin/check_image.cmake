@@ -10,7 +10,8 @@
 #   library it links (the system library; the clocks library, for IMAGES)
 #   or, looked up at load time, to the C++ run time, whose stub the cross
 #   toolchain lacks. Anything else looked up that way would have been a
-#   link error on Darwin, so it fails here.
+#   link error on Darwin, so it fails here. An image with a flat namespace
+#   may also look up what LIBRARY takes from the system library.
 #
 # cmake -DNM=llvm-nm -DCXXFILT=llvm-cxxfilt -DOBJDUMP=llvm-objdump
 #       -DLIBRARY=lib.dylib -DEXPECTED=exports.txt [-DENTRY_POINTS_ONLY=ON]
@@ -136,6 +137,7 @@ function(is_runtime name out)
 endfunction()
 
 get_filename_component(library_name "${LIBRARY}" NAME_WE)
+set(system_names "")
 foreach(image IN LISTS LIBRARY IMAGES)
   run(listing ${NM} -m -u ${image})
   string(REPLACE "\n" ";" lines "${listing}")
@@ -143,12 +145,23 @@ foreach(image IN LISTS LIBRARY IMAGES)
   foreach(line IN LISTS lines)
     if(line MATCHES "external ([^ ]+) \\(from ([^)]+)\\)")
       set(from "${CMAKE_MATCH_2}")
+      if(image STREQUAL LIBRARY AND from STREQUAL "libSystem")
+        list(APPEND system_names "${CMAKE_MATCH_1}")
+      endif()
       if(NOT from STREQUAL "libSystem" AND
          NOT (image IN_LIST IMAGES AND from MATCHES "^${library_name}"))
         string(APPEND failures "${image}: ${CMAKE_MATCH_1} from ${from}\n")
       endif()
     elseif(line MATCHES "external ([^ ]+) \\(dynamically looked up\\)")
       list(APPEND looked_up "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "external ([^ ]+)$")
+      # An image linked with a flat namespace (the library around the fake
+      # platform) names no library: what the real library takes from the
+      # system it may take from anywhere, everything else must be the C++
+      # run time.
+      if(NOT CMAKE_MATCH_1 IN_LIST system_names)
+        list(APPEND looked_up "${CMAKE_MATCH_1}")
+      endif()
     elseif(NOT line STREQUAL "")
       string(APPEND failures "${image}: unexpected listing line: ${line}\n")
     endif()

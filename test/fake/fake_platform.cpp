@@ -222,7 +222,8 @@ extern "C" kern_return_t thread_info(thread_inspect_t thread,
 
 // The C library.
 
-extern "C" int gettimeofday(struct timeval* tv, void* tz) ZARVO_C_LIBRARY_NOEXCEPT {
+extern "C" int gettimeofday(struct timeval* tv,
+                            void* tz) ZARVO_C_LIBRARY_NOEXCEPT {
   state& s = fake_state();
   ++s.gettimeofday_calls;
   if (!s.time_of_day_scripted) {
