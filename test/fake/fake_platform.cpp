@@ -3,6 +3,7 @@
 // process, the library under test included.
 #include "fake/fake_platform.hpp"
 
+#include "platform/c_library.hpp"
 #include "platform/mach.hpp"
 
 #include <atomic>
@@ -221,7 +222,8 @@ extern "C" kern_return_t thread_info(thread_inspect_t thread,
 
 // The C library.
 
-extern "C" int gettimeofday(struct timeval* tv, void* tz) noexcept {
+extern "C" int gettimeofday(struct timeval* tv,
+                            void* tz) ZARVO_C_LIBRARY_NOEXCEPT {
   state& s = fake_state();
   ++s.gettimeofday_calls;
   if (!s.time_of_day_scripted) {
@@ -238,7 +240,7 @@ extern "C" int gettimeofday(struct timeval* tv, void* tz) noexcept {
   return 0;
 }
 
-extern "C" clock_t times(struct tms* buffer) noexcept {
+extern "C" clock_t times(struct tms* buffer) ZARVO_C_LIBRARY_NOEXCEPT {
   state& s = fake_state();
   ++s.times_calls;
   if (!s.times_scripted) {
@@ -254,24 +256,37 @@ extern "C" clock_t times(struct tms* buffer) noexcept {
   return s.real;
 }
 
+#if ZARVO_C_LIBRARY_HAS_SYSCONF_ENTRY
 // The C library's own entry point behind sysconf, so that passing through
 // needs no lookup.
 extern "C" long __sysconf(int name) noexcept;
+namespace {
+long real_sysconf(int name) { return __sysconf(name); }
+}  // namespace
+#else
+namespace {
+long real_sysconf(int name) {
+  using fn = long (*)(int);
+  static fn const real = real_function<fn>("sysconf");
+  return real(name);
+}
+}  // namespace
+#endif
 
-extern "C" long sysconf(int name) noexcept {
+extern "C" long sysconf(int name) ZARVO_C_LIBRARY_NOEXCEPT {
   // Sanitizer runtimes ask for other names before anything is initialised,
   // so those go straight through without touching the fake's state.
-  if (name != _SC_CLK_TCK) return __sysconf(name);
+  if (name != _SC_CLK_TCK) return real_sysconf(name);
   state& s = fake_state();
   ++s.sysconf_calls;
   if (s.tick_rate_scripted) {
     if (s.tick_rate_errno != 0) errno = s.tick_rate_errno;
     return s.tick_rate;
   }
-  return __sysconf(name);
+  return real_sysconf(name);
 }
 
-extern "C" char* strerror(int ev) noexcept {
+extern "C" char* strerror(int ev) ZARVO_C_LIBRARY_NOEXCEPT {
   state& s = fake_state();
   ++s.strerror_calls;
   if (s.strerror_null) return nullptr;

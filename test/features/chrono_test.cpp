@@ -63,8 +63,10 @@ static_assert(
                                 sc::duration<long long, std::nano>>>::value,
     "");
 // The standard library's own time point, whose count may be a long rather
-// than a long long, takes it implicitly wherever its unit is no coarser.
-static_assert(!std::ratio_less<std::nano, sc::system_clock::period>::value ||
+// than a long long, takes it implicitly exactly where its unit is no
+// coarser: nanoseconds with libstdc++; libc++ counts microseconds, and
+// there the conversion would lose digits, so it must be asked for.
+static_assert(std::ratio_less<std::nano, sc::system_clock::period>::value !=
                   std::is_convertible<
                       decltype(orvel::to_chrono(orvel::system_clock::now())),
                       sc::system_clock::time_point>::value,
