@@ -1,6 +1,7 @@
 # Builds and runs examples/consumer the way a user would, by one route.
 # Usage: cmake -DSTEP=<step> -DSOURCE_DIR=... -DWORK_DIR=... -DCXX=...
-#              [-DSTD=17|20] [-DPREFIX=dir] [-DBUILD_DIR=...] -P consumer.cmake
+#              [-DSTD=17|20] [-DPREFIX=dir] [-DBUILD_DIR=...]
+#              [-DCXX_FLAGS=flags the library was built with] -P consumer.cmake
 # STEP:
 #   install       installs BUILD_DIR into PREFIX
 #   cmake         find_package(zarvo_orvel) through CMAKE_PREFIX_PATH=PREFIX;
@@ -71,14 +72,15 @@ if(STEP STREQUAL "pkg-config")
     set(ENV{LD_LIBRARY_PATH} ${PREFIX}/lib)
   endif()
   # As the README has it: the language mode first, then the package's flags.
-  run(${CXX} -std=c++${STD} -DZARVO_CONSUMER_CPLUSPLUS=${cplusplus_${STD}}
-    ${SOURCE_DIR}/examples/consumer/consumer.cpp ${flags} ${lookup}
+  separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
+  run(${CXX} ${cxx_flags} -std=c++${STD}
+    -DZARVO_CONSUMER_CPLUSPLUS=${cplusplus_${STD}} ${SOURCE_DIR}/examples/consumer/consumer.cpp ${flags} ${lookup}
     -o ${build}/consumer)
   run(${build}/consumer)
   return()
 endif()
 
-set(configure_args -DCMAKE_CXX_COMPILER=${CXX}
+set(configure_args -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
   -DZARVO_CONSUMER_VIA=${STEP} -DZARVO_CONSUMER_STD=${STD})
 if(STEP STREQUAL "cmake")
   if(PREFIX)
