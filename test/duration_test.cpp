@@ -337,12 +337,9 @@ TEST(DurationArithmetic, ScalarMultiplyDivideModulo) {
     long long quotient;
     long long remainder;
   } const cases[] = {
-      {7, 2, 14, 3, 1},
-      {-7, 2, -14, -3, -1},  // toward zero, remainder
-                             // takes the sign
-      {7, -2, -14, -3, 1},
-      {0, 5, 0, 0, 0},
-      {6, 3, 18, 2, 0},
+      {7, 2, 14, 3, 1},    {-7, 2, -14, -3, -1},  // toward zero, remainder
+                                                  // takes the sign
+      {7, -2, -14, -3, 1}, {0, 5, 0, 0, 0},      {6, 3, 18, 2, 0},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " by " << c.scalar);
