@@ -2,6 +2,8 @@
 // against kernel clocks read around them, never against fixed durations.
 #include <zarvo/orvel.hpp>
 
+#include "support/thread_sanitizer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -159,6 +161,7 @@ TEST(KernelThreadClock, ForkedChildReadsItsOwnThreads) {
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.what);
+    if (c.read_in_new_thread && !zarvo_test::threads_after_fork) continue;
     int status = -1;
     std::thread forker([&] {
       burn_thread_cpu(50000000);

@@ -1,6 +1,7 @@
 // Our Mach layer on the real Linux kernel: what it answers, and that it
 // refuses, with a status and never a made-up record, what it cannot answer.
 #include "platform/mach.hpp"
+#include "support/thread_sanitizer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -234,6 +235,9 @@ TEST(MachLayer, APortIsTheCallingThreadsOwnAndOnlyOnceHandedOut) {
 // Each case forks from a thread of its own, so that its slot is in the
 // state the case names.
 TEST(MachLayer, PortsAfterForkNameTheChildsThreads) {
+  if (!zarvo_test::threads_after_fork) {
+    GTEST_SKIP() << "the thread sanitizer starts no thread after this fork";
+  }
   for (bool const taken_before_fork : {true, false}) {
     SCOPED_TRACE(taken_before_fork ? "port taken before the fork"
                                    : "no port before the fork");
