@@ -89,16 +89,17 @@ inline __attribute__((tls_model(
 // until the kernel gives the same id to a new thread, which is then asked
 // about under that number, as a reused port name is on Darwin.
 //
-// After fork() the child's one thread keeps its slot, so it keeps the
-// parent thread's id as its port. That port still names the calling thread
-// for both calls (thread_info compares it with the slot and reads
-// RUSAGE_THREAD, which is always the caller's own), so the child's readings
-// are its own, whether the port was taken before the fork or after it;
-// threads the child creates start with an empty slot and ask for their own
-// id. What the stale id can confuse: once the parent thread has exited and
-// the kernel hands its id to a new thread of the child, the two threads of
-// the child share a port number, and each accepts the other's port, still
-// reading its own times. It cannot make a reading wrong.
+// After fork() the child's one thread keeps its slot: if the forking
+// thread had taken its port, the child's thread goes on using the parent
+// thread's id as its port; if not, it asks and gets its own. Either way the
+// port names the calling thread for both calls (thread_info compares it
+// with the slot and reads RUSAGE_THREAD, which is always the caller's own),
+// so the child's readings are its own. Threads the child creates start
+// with an empty slot and ask for their own id. What the stale id can
+// confuse: once the parent thread has exited and the kernel hands its id to
+// a new thread of the child, two threads of the child share a port number
+// and each accepts the other's port, still reading its own times. It cannot
+// make a reading wrong, and it cannot happen while the parent thread lives.
 inline __attribute__((
     tls_model("initial-exec"))) thread_local mach_port_t own_port = 0;
 
