@@ -121,9 +121,6 @@ void script(long rate, times_reading const& t) {
   fake::set_times(t.real, t.utime, t.stime, t.cutime, t.cstime);
 }
 
-// A reading that would show through if a failed clock converted it anyway.
-times_reading const visible = {12345, 7, 2, 3, 1};
-
 TEST_F(ProcessClockTest, TicksAreConvertedAtTheTickRate) {
   struct {
     long rate;
@@ -187,6 +184,9 @@ TEST_F(ProcessClockTest, TickRateIsAskedAfreshOnEveryReading) {
 // in failure_contract_test.cpp.
 
 #ifndef NDEBUG
+
+// A reading that would show through if a failed clock converted it anyway.
+times_reading const visible = {12345, 7, 2, 3, 1};
 
 // The report reads "file:line: function: Assertion `expr' failed."
 std::string check_pattern(std::string const& function, char const* expression) {
