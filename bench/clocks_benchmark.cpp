@@ -193,19 +193,6 @@ void raw_port_and_thread_info(benchmark::State& state) {
 }
 BENCHMARK(raw_port_and_thread_info);
 
-// What the Linux layer asks the kernel for one reading: the thread id for
-// the port, the thread id again to check it, and the thread's usage.
-void os_gettid_twice_and_getrusage_thread(benchmark::State& state) {
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(syscall(SYS_gettid));
-    benchmark::DoNotOptimize(syscall(SYS_gettid));
-    rusage usage;
-    benchmark::DoNotOptimize(getrusage(RUSAGE_THREAD, &usage));
-    benchmark::DoNotOptimize(usage);
-  }
-}
-BENCHMARK(os_gettid_twice_and_getrusage_thread);
-
 void os_getrusage_thread(benchmark::State& state) {
   for (auto _ : state) {
     rusage usage;

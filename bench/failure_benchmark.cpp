@@ -11,40 +11,46 @@
 #include <zarvo/orvel.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/failing_clocks.hpp"
 
 #include <benchmark/benchmark.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <system_error>
 
 namespace orvel = zarvo::orvel;
 
 namespace {
 
-// A failed timebase query with status 5 (KERN_FAILURE), scripted afresh on
-// every pass since the fake forgets a status once it has answered it.
-struct steady_failure {
-  static constexpr int value = 5;
-  static constexpr char const* text = "orvel::steady_clock";
-  static void arm() { fake::set_timebase_statuses({value}); }
-  static void fail() { orvel::steady_clock::now(zarvo::throws()); }
+// A failing clock of the tests' table with its first trigger, scripted
+// afresh on every pass since the fake forgets a status once it has
+// answered it: the text and value of the failure come from there too.
+template <std::size_t Index>
+struct table_failure {
+  static zarvo_test::failing_clock const& clock() {
+    return zarvo_test::failing_clocks[Index];
+  }
+  static zarvo_test::failure_trigger const& trigger() {
+    return clock().triggers[0];
+  }
+  static int value() { return trigger().value; }
+  static char const* text() { return clock().text; }
+  static void arm() { trigger().arm(); }
+  static void fail() { clock().now_ec(zarvo::throws()); }
 };
 
-// A refused thread query: reported as EINVAL whatever the status.
-struct thread_failure {
-  static constexpr int value = EINVAL;
-  static constexpr char const* text = "orvel::thread_clock";
-  static void arm() { fake::fail_thread_info(5); }
-  static void fail() { orvel::thread_clock::now(zarvo::throws()); }
-};
-
-// times() failing with EFAULT, reported as errno.
-struct process_failure {
-  static constexpr int value = EFAULT;
-  static constexpr char const* text = "orvel::process_clock";
-  static void arm() { fake::fail_times(value); }
-  static void fail() { orvel::process_cpu_clock::now(zarvo::throws()); }
-};
+// The timebase query failing with status 5 (KERN_FAILURE); thread_info
+// refused, reported as EINVAL whatever the status; times() failing with
+// EFAULT, reported as errno.
+struct steady_failure : table_failure<0> {};
+struct thread_failure : table_failure<1> {};
+struct process_failure : table_failure<5> {};
+static_assert(sizeof zarvo_test::failing_clocks /
+                      sizeof zarvo_test::failing_clocks[0] ==
+                  6,
+              "the table's order: steady, thread, three single process "
+              "clocks, the combined one");
 
 template <class Failure, bool ReadWhat>
 void orvel_throw(benchmark::State& state) {
@@ -69,8 +75,8 @@ void std_throw(benchmark::State& state) {
     // The same scripting cost as the library side.
     Failure::arm();
     try {
-      throw std::system_error(Failure::value, std::system_category(),
-                              Failure::text);
+      throw std::system_error(Failure::value(), std::system_category(),
+                              Failure::text());
     } catch (std::system_error const& e) {
       if (ReadWhat) benchmark::DoNotOptimize(e.what());
       benchmark::DoNotOptimize(&e);
@@ -81,8 +87,8 @@ void std_throw(benchmark::State& state) {
 
 template <class Failure>
 [[noreturn]] __attribute__((noinline)) void throw_std_system_error() {
-  throw std::system_error(Failure::value, std::system_category(),
-                          Failure::text);
+  throw std::system_error(Failure::value(), std::system_category(),
+                          Failure::text());
 }
 
 template <class Failure, bool ReadWhat>

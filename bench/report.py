@@ -77,9 +77,7 @@ def entry_rows():
 # The Linux layer's calls beside the kernel calls it makes for them.
 LAYER_ROWS = [
     (STEADY_RAW, [("os_clock_monotonic", "clock_gettime(CLOCK_MONOTONIC)")]),
-    (THREAD_RAW, [("os_gettid_twice_and_getrusage_thread",
-                   "2 x gettid + getrusage(RUSAGE_THREAD)"),
-                  ("os_getrusage_thread", "getrusage(RUSAGE_THREAD)"),
+    (THREAD_RAW, [("os_getrusage_thread", "getrusage(RUSAGE_THREAD)"),
                   ("os_gettid", "gettid")]),
 ]
 
@@ -93,6 +91,58 @@ EC_TARGET = 1.03
 COMBINED_TARGET = 0.4
 THROW_TARGET = 1.5
 SCALING_TARGET = 0.9
+# The thread clock against the kernel's two ways to read a thread's time,
+# and the steady clock against the standard library's.
+THREAD_TARGETS = [("os_getrusage_thread", "getrusage(RUSAGE_THREAD)", 1.10),
+                  ("std_clock_thread_cputime",
+                   "clock_gettime(CLOCK_THREAD_CPUTIME_ID)", 0.65)]
+STEADY_STD_TARGETS = [("orvel_steady_now", "now()", 1.02),
+                      ("orvel_steady_now_ec", "now(ec)", 1.05)]
+
+
+def xml_escape(text):
+    return (text.replace("&", "&amp;").replace("<", "&lt;")
+            .replace(">", "&gt;").replace('"', "&quot;"))
+
+
+def ratio_chart(bars, target, caption):
+    """An SVG bar chart, as text: one horizontal bar per (label, ratio), with
+    lines at 1 and at the target. Standard library only: the SVG is written
+    out directly."""
+    label_w, plot_w, bar_h, gap, top, bottom = 300, 380, 14, 4, 34, 30
+    top_ratio = max([target * 1.2] + [r * 1.05 for _, r in bars])
+    height = top + len(bars) * (bar_h + gap) + bottom
+    width = label_w + plot_w + 60
+
+    def x(r):
+        return label_w + plot_w * r / top_ratio
+
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" '
+           'viewBox="0 0 %d %d" font-family="sans-serif" font-size="11">'
+           % (width, height, width, height),
+           '<rect width="100%" height="100%" fill="white"/>',
+           '<text x="%d" y="18" font-size="13">%s</text>'
+           % (8, xml_escape(caption))]
+    for i, (label, r) in enumerate(bars):
+        y = top + i * (bar_h + gap)
+        colour = "#3b7dd8" if r <= target else "#d8533b"
+        out.append('<text x="%d" y="%d" text-anchor="end">%s</text>'
+                   % (label_w - 6, y + bar_h - 3, xml_escape(label)))
+        out.append('<rect x="%d" y="%d" width="%.1f" height="%d" fill="%s"/>'
+                   % (label_w, y, x(r) - label_w, bar_h, colour))
+        out.append('<text x="%.1f" y="%d">%.2f</text>'
+                   % (x(r) + 4, y + bar_h - 3, r))
+    axis_y = top + len(bars) * (bar_h + gap)
+    for value, dash in [(1.0, ""), (target, ' stroke-dasharray="4 3"')]:
+        out.append('<line x1="%.1f" y1="%d" x2="%.1f" y2="%d" stroke="black"'
+                   '%s/>' % (x(value), top - 4, x(value), axis_y, dash))
+        out.append('<text x="%.1f" y="%d" text-anchor="middle">%.2f</text>'
+                   % (x(value), axis_y + 14, value))
+    out.append('<text x="%d" y="%d">ratio of medians, entry point / its '
+               'required platform calls (dashed: target)</text>'
+               % (label_w, axis_y + 26))
+    out.append("</svg>")
+    return "\n".join(out) + "\n"
 
 
 def read_text(path, default="unknown"):
@@ -189,6 +239,9 @@ def main():
                         help="repetitions of each benchmark (default 40)")
     parser.add_argument("--min-time", default="0.05",
                         help="seconds per repetition (default 0.05)")
+    parser.add_argument("--chart", metavar="SVG",
+                        help="also write the chart of every entry point's "
+                             "ratio to its required calls to SVG")
     parser.add_argument("--save-json", metavar="DIR",
                         help="also keep the raw JSON of each program in DIR")
     args = parser.parse_args()
@@ -271,13 +324,24 @@ def main():
     # The remaining targets.
     out.append("| Check | Measured | Target | Met |")
     out.append("|---|---:|---:|---|")
-    for clock, key in [("system_clock", "system_now"),
-                       ("steady_clock", "steady_now")]:
+    for clock, key in [("system_clock", "system_now")]:
         std_key = "std_" + key
         r = ns("orvel_" + key) / ns(std_key)
         out.append("| `%s::now()` / `std::chrono::%s::now()` | %s | <= %.2f "
                    "| %s |" % (clock, clock, fmt_ratio(r), STD_TARGET,
                                verdict(r <= STD_TARGET)))
+    for key, form, target in STEADY_STD_TARGETS:
+        r = ns(key) / ns("std_steady_now")
+        out.append("| `steady_clock::%s` / `std::chrono::steady_clock::now()` "
+                   "| %s | <= %.2f | %s |" % (form, fmt_ratio(r), target,
+                                              verdict(r <= target)))
+    for form, key in [("now()", "orvel_thread_now"),
+                      ("now(ec)", "orvel_thread_now_ec")]:
+        for alt_key, alt_label, target in THREAD_TARGETS:
+            r = ns(key) / ns(alt_key)
+            out.append("| `thread_clock::%s` / `%s` | %s | <= %.2f | %s |"
+                       % (form, alt_label, fmt_ratio(r), target,
+                          verdict(r <= target)))
     ec_pairs = [("system_clock", "orvel_system_now"),
                 ("steady_clock", "orvel_steady_now"),
                 ("thread_clock", "orvel_thread_now")]
@@ -345,6 +409,15 @@ def main():
             out.append("| %d | %.1f M | %s | %.1f | %s | %s |" % (
                 k, ours[k] / 1e6, fmt_ratio(s), SCALING_TARGET * k,
                 verdict(s >= SCALING_TARGET * k), std_s))
+
+    if args.chart:
+        bars = [(label, ns(key) / ns(raw[0]))
+                for label, key, raw, _ in entry_rows() if raw]
+        with open(args.chart, "w") as f:
+            f.write(ratio_chart(
+                bars, ENTRY_TARGET,
+                "Each entry point against the platform calls it must make, "
+                "%s" % when.strftime("%Y-%m-%d %H:%M UTC")))
 
     print("\n".join(out))
 

@@ -5,6 +5,7 @@
 #include <zarvo/system/error_code.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/fake_platform_test.hpp"
 #include "support/test_categories.hpp"
 
 #include <gtest/gtest.h>
@@ -81,11 +82,7 @@ class delegating_category final : public error_category {
   }
 };
 
-class ErrorCodeTest : public testing::Test {
- protected:
-  void SetUp() override { fake::reset(); }
-  void TearDown() override { fake::reset(); }
-};
+using ErrorCodeTest = zarvo_test::fake_platform_test;
 
 // --- Categories
 // ---------------------------------------------------------------

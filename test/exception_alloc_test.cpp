@@ -422,3 +422,40 @@ TEST(exception_allocation_failure, what_falls_back_to_the_construction_text) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first what() composes the message at its final size: one allocation
+// for the category's message and one for the composed text, whatever the
+// lengths (a message grown piece by piece reallocates as it passes its
+// capacity). Later calls allocate nothing.
+TEST(exception_allocation_failure, what_composes_with_one_allocation) {
+  struct {
+    char const* text;
+    int value;
+  } const cases[] = {
+      {"orvel::thread_clock", EINVAL},
+      {"orvel::process_system_cpu_clock", EFAULT},
+      {"an operation text well beyond any short-string buffer", ENOSYS},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.text);
+    system_error const e(c.value, zarvo::system::system_category(), c.text);
+    std::size_t const message_allocations = [&] {
+      std::size_t const before = zarvo_test::allocation_count();
+      std::string const m = e.code().message();
+      return zarvo_test::allocation_count() - before;
+    }();
+    std::size_t const start = zarvo_test::allocation_count();
+    std::string const first = e.what();
+    std::size_t const composing = zarvo_test::allocation_count() - start;
+    // The copy into `first` is this test's own allocation.
+    EXPECT_EQ(composing, message_allocations + 1 + 1);
+    EXPECT_EQ(first, std::string(c.text) + ": " + std::strerror(c.value));
+    std::size_t const again = zarvo_test::allocation_count();
+    e.what();
+    EXPECT_EQ(zarvo_test::allocation_count() - again, 0u);
+  }
+}
+
+}  // namespace

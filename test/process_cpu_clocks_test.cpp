@@ -5,6 +5,7 @@
 #include <zarvo/system/system_error.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/fake_platform_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +26,8 @@ using zarvo::system::generic_category;
 using zarvo::system::system_category;
 using zarvo::system::system_error;
 
-class ProcessClockTest : public ::testing::Test {
- protected:
-  void SetUp() override { fake::reset(); }
-  void TearDown() override { fake::reset(); }
-};
-
-using ProcessClockDeathTest = ProcessClockTest;
+using ProcessClockTest = zarvo_test::fake_platform_test;
+using ProcessClockDeathTest = zarvo_test::fake_platform_test;
 
 // (real, user, system) in nanoseconds. A single clock fills its own member
 // and leaves the other two 0, so one comparison serves all four clocks.
@@ -125,9 +121,6 @@ void script(long rate, times_reading const& t) {
   fake::set_times(t.real, t.utime, t.stime, t.cutime, t.cstime);
 }
 
-// A reading that would show through if a failed clock converted it anyway.
-times_reading const visible = {12345, 7, 2, 3, 1};
-
 TEST_F(ProcessClockTest, TicksAreConvertedAtTheTickRate) {
   struct {
     long rate;
@@ -187,178 +180,18 @@ TEST_F(ProcessClockTest, TickRateIsAskedAfreshOnEveryReading) {
   }
 }
 
-error_code const ec_before_values[] = {
-    error_code(),
-    error_code(EIO, generic_category()),
-};
-
-int const times_errnos[] = {EFAULT, EINTR};
-
-TEST_F(ProcessClockTest, FailedTimesStoresErrnoWithoutAskingTheTickRate) {
-  for (auto const& clock : clocks) {
-    for (int err : times_errnos) {
-      for (auto const& before : ec_before_values) {
-        SCOPED_TRACE(::testing::Message() << clock.name << ", errno " << err
-                                          << ", ec held " << before.value());
-        script(100, visible);
-        fake::fail_times(err);
-        error_code ec = before;
-        EXPECT_EQ(clock.now_ec(ec), zero_counts);
-        EXPECT_EQ(ec.value(), err);
-        EXPECT_TRUE(ec.category() == system_category());
-        EXPECT_TRUE(ec.failed());
-        EXPECT_EQ(fake::calls().times, 1);
-        EXPECT_EQ(fake::calls().sysconf_clk_tck, 0);
-      }
-    }
-  }
-}
-
-void expect_thrown(clock_adapter const& clock, int value) {
-  std::string const expected_what =
-      std::string(clock.text) + ": " + std::strerror(value);
-  try {
-    clock.now_ec(zarvo::throws());
-    ADD_FAILURE() << "nothing was thrown";
-  } catch (system_error const& e) {
-    EXPECT_EQ(e.code().value(), value);
-    EXPECT_TRUE(e.code().category() == system_category());
-    EXPECT_EQ(e.what(), expected_what);
-  }
-}
-
-TEST_F(ProcessClockTest, FailedTimesWithThrowsThrowsSystemError) {
-  for (auto const& clock : clocks) {
-    for (int err : times_errnos) {
-      SCOPED_TRACE(::testing::Message() << clock.name << ", errno " << err);
-      script(100, visible);
-      fake::fail_times(err);
-      expect_thrown(clock, err);
-      EXPECT_EQ(fake::calls().sysconf_clk_tck, 0);
-    }
-  }
-}
-
-// A tick rate that yields no factor; the failure's value is errno as the
-// rate query left it, or EINVAL when that is 0, so that it never reads as
-// success.
-struct unavailable_rate {
-  long rate;
-  int errno_left;
-  int expected;
-};
-
-unavailable_rate const unavailable_rates[] = {
-    {0, EOVERFLOW, EOVERFLOW},
-    {-1, ENOSYS, ENOSYS},
-    {0, 0, EINVAL},
-    {-1, 0, EINVAL},
-    {LONG_MIN, 0, EINVAL},
-#ifdef NDEBUG
-    // Without the check, a rate above a billion gives a factor of 0, which
-    // is no factor either.
-    {1000000001, ERANGE, ERANGE},
-    {1000000001, 0, EINVAL},
-    {LONG_MAX, 0, EINVAL},
-#endif
-};
-
-void script_unavailable(unavailable_rate const& r) {
-  script(r.rate, visible);
-  fake::set_clock_tick_rate(r.rate, r.errno_left);
-  // Cleared last: the fake sets errno only for a non-zero errno_left.
-  errno = 0;
-}
-
-TEST_F(ProcessClockTest, UnavailableTickRateStoresErrnoOrEinval) {
-  for (auto const& clock : clocks) {
-    for (auto const& r : unavailable_rates) {
-      for (auto const& before : ec_before_values) {
-        SCOPED_TRACE(::testing::Message()
-                     << clock.name << ", rate " << r.rate << " errno "
-                     << r.errno_left << ", ec held " << before.value());
-        error_code ec = before;
-        script_unavailable(r);
-        EXPECT_EQ(clock.now_ec(ec), zero_counts);
-        EXPECT_EQ(ec.value(), r.expected);
-        EXPECT_TRUE(ec.category() == system_category());
-        EXPECT_TRUE(ec.failed());
-        EXPECT_EQ(fake::calls().times, 1);
-        EXPECT_EQ(fake::calls().sysconf_clk_tck, 1);
-      }
-    }
-  }
-}
-
-TEST_F(ProcessClockTest, UnavailableTickRateWithThrowsThrowsSystemError) {
-  for (auto const& clock : clocks) {
-    for (auto const& r : unavailable_rates) {
-      SCOPED_TRACE(::testing::Message() << clock.name << ", rate " << r.rate
-                                        << " errno " << r.errno_left);
-      script_unavailable(r);
-      expect_thrown(clock, r.expected);
-    }
-  }
-}
-
-TEST_F(ProcessClockTest, SuccessClearsAFailedErrorCode) {
-  for (auto const& clock : clocks) {
-    SCOPED_TRACE(clock.name);
-    script(100, {500, 40, 10, 5, 0});
-    error_code ec(EIO, generic_category());
-    EXPECT_EQ(clock.now_ec(ec),
-              clock.select(counts(5000000000LL, 450000000, 100000000)));
-    EXPECT_EQ(ec.value(), 0);
-    EXPECT_FALSE(ec.failed());
-    EXPECT_TRUE(ec.category() == system_category());
-  }
-}
-
-TEST_F(ProcessClockTest, FailureLeavesNothingBehindForTheNextReading) {
-  for (auto const& clock : clocks) {
-    SCOPED_TRACE(clock.name);
-    script(100, {500, 40, 10, 5, 0});
-    fake::fail_times(EFAULT);
-    error_code ec;
-    clock.now_ec(ec);
-    ASSERT_EQ(ec.value(), EFAULT);
-    fake::set_times(500, 40, 10, 5, 0);
-    EXPECT_EQ(clock.now_ec(ec),
-              clock.select(counts(5000000000LL, 450000000, 100000000)));
-    EXPECT_FALSE(ec.failed());
-  }
-}
+// times() failing and a tick rate that yields no factor, in every form, are
+// in failure_contract_test.cpp.
 
 #ifndef NDEBUG
+
+// A reading that would show through if a failed clock converted it anyway.
+times_reading const visible = {12345, 7, 2, 3, 1};
 
 // The report reads "file:line: function: Assertion `expr' failed."
 std::string check_pattern(std::string const& function, char const* expression) {
   return "detail/inlined/mac/process_cpu_clocks\\.hpp:[0-9]+: .*" + function +
          "\\(\\).*" + expression;
-}
-
-char const internal_error[] = "0 && \"Zarvo::Orvel - Internal Error\"";
-
-TEST_F(ProcessClockDeathTest, FailedTimesStopsNowOnTheInternalErrorCheck) {
-  for (auto const& clock : clocks) {
-    SCOPED_TRACE(clock.name);
-    script(100, visible);
-    fake::fail_times(EFAULT);
-    EXPECT_DEATH(clock.now(), check_pattern(std::string(clock.name) + "::now",
-                                            internal_error));
-  }
-}
-
-TEST_F(ProcessClockDeathTest, NoTickFactorStopsNowOnTheInternalErrorCheck) {
-  long const rates[] = {-1, 0};
-  for (auto const& clock : clocks) {
-    for (long rate : rates) {
-      SCOPED_TRACE(::testing::Message() << clock.name << ", rate " << rate);
-      script(rate, visible);
-      EXPECT_DEATH(clock.now(), check_pattern(std::string(clock.name) + "::now",
-                                              internal_error));
-    }
-  }
 }
 
 // A tick shorter than a nanosecond cannot be counted in nanoseconds; both
@@ -372,28 +205,6 @@ TEST_F(ProcessClockDeathTest, TickRateAboveABillionStopsInTickFactor) {
     EXPECT_DEATH(clock.now(), pattern);
     error_code ec;
     EXPECT_DEATH(clock.now_ec(ec), pattern);
-  }
-}
-
-#endif  // NDEBUG
-
-#ifdef NDEBUG
-
-// Without the check there is no reading or no factor; the result is the
-// zero value, never a product of a missing factor.
-TEST_F(ProcessClockTest, FailureMakesNowReturnZeroWithoutAssertions) {
-  long const rates[] = {0, -1, 1000000001};
-  for (auto const& clock : clocks) {
-    SCOPED_TRACE(clock.name);
-    script(100, visible);
-    fake::fail_times(EFAULT);
-    EXPECT_EQ(clock.now(), zero_counts);
-    EXPECT_EQ(fake::calls().sysconf_clk_tck, 0);
-    for (long rate : rates) {
-      SCOPED_TRACE(::testing::Message() << "rate " << rate);
-      script(rate, visible);
-      EXPECT_EQ(clock.now(), zero_counts);
-    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <zarvo/system/system_error.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/fake_platform_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,7 @@ using zarvo::system::generic_category;
 using zarvo::system::system_category;
 using zarvo::system::system_error;
 
-class SteadyClockTest : public ::testing::Test {
- protected:
-  void SetUp() override { fake::reset(); }
-  void TearDown() override { fake::reset(); }
-};
-
-using SteadyClockDeathTest = SteadyClockTest;
+using SteadyClockTest = zarvo_test::fake_platform_test;
 
 // The three ways to read the clock; on success all must give the same count.
 struct reading_form {
@@ -142,134 +137,6 @@ TEST_F(SteadyClockTest, TimebaseChangeBetweenReadingsIsSeen) {
   EXPECT_EQ(steady_clock::now(ec).time_since_epoch().count(), 100);
 }
 
-// A failed timebase query, first (selection) or second (the factor of the
-// full reading). The status reaches the caller unchanged.
-struct failure_case {
-  char const* name;
-  std::uint32_t numer, denom;
-  bool second_query_fails;
-  int status;
-  int timebase_queries;
-  char const* asserting_function;
-};
-
-failure_case const failure_cases[] = {
-    {"first query, 1/1", 1, 1, false, 5, 1, "steady_clock::now"},
-    {"first query, 125/3", 125, 3, false, 5, 1, "steady_clock::now"},
-    {"second query, 125/3", 125, 3, true, 5, 2, "steady_full"},
-    {"second query, 1/3, status 4", 1, 3, true, 4, 2, "steady_full"},
-};
-
-// A tick count that would show through if the clock read it anyway.
-constexpr std::uint64_t visible_ticks = 3000000;
-
-void script_failure(failure_case const& c) {
-  script_timebase(c.numer, c.denom, visible_ticks);
-  if (c.second_query_fails) {
-    fake::set_timebase_statuses({0, c.status});
-  } else {
-    fake::set_timebase_statuses({c.status});
-  }
-}
-
-TEST_F(SteadyClockTest, FailedQueryIsStoredInErrorCode) {
-  error_code const before_values[] = {
-      error_code(),
-      error_code(EIO, generic_category()),
-  };
-  for (auto const& c : failure_cases) {
-    for (auto const& before : before_values) {
-      SCOPED_TRACE(::testing::Message()
-                   << c.name << ", ec held " << before.value());
-      script_failure(c);
-      error_code ec = before;
-      EXPECT_EQ(steady_clock::now(ec).time_since_epoch().count(), 0);
-      EXPECT_EQ(ec.value(), c.status);
-      EXPECT_TRUE(ec.category() == system_category());
-      EXPECT_TRUE(ec.failed());
-      EXPECT_EQ(fake::calls().mach_timebase_info, c.timebase_queries);
-      // The factor comes before the tick, so no failure reads the counter.
-      EXPECT_EQ(fake::calls().mach_absolute_time, 0);
-    }
-  }
-}
-
-TEST_F(SteadyClockTest, FailedQueryWithThrowsThrowsSystemError) {
-  for (auto const& c : failure_cases) {
-    SCOPED_TRACE(c.name);
-    script_failure(c);
-    std::string const expected_what =
-        std::string("orvel::steady_clock: ") + std::strerror(c.status);
-    try {
-      steady_clock::now(zarvo::throws());
-      ADD_FAILURE() << "nothing was thrown";
-    } catch (system_error const& e) {
-      EXPECT_EQ(e.code().value(), c.status);
-      EXPECT_TRUE(e.code().category() == system_category());
-      EXPECT_EQ(e.what(), expected_what);
-    }
-    EXPECT_EQ(fake::calls().mach_timebase_info, c.timebase_queries);
-  }
-}
-
-TEST_F(SteadyClockTest, SuccessClearsAFailedErrorCode) {
-  struct {
-    std::uint32_t numer, denom;
-  } const timebases[] = {{1, 1}, {125, 3}};
-  for (auto const& t : timebases) {
-    SCOPED_TRACE(::testing::Message() << t.numer << "/" << t.denom);
-    script_timebase(t.numer, t.denom, 3);
-    error_code ec(EIO, generic_category());
-    EXPECT_EQ(steady_clock::now(ec).time_since_epoch().count(),
-              3LL * t.numer / t.denom);
-    EXPECT_EQ(ec.value(), 0);
-    EXPECT_FALSE(ec.failed());
-    EXPECT_TRUE(ec.category() == system_category());
-  }
-}
-
-TEST_F(SteadyClockTest, FailureLeavesNothingBehindForTheNextReading) {
-  script_timebase(125, 3, 195);
-  fake::set_timebase_statuses({0, 5});
-  error_code ec;
-  EXPECT_EQ(steady_clock::now(ec).time_since_epoch().count(), 0);
-  EXPECT_EQ(ec.value(), 5);
-  EXPECT_EQ(steady_clock::now(ec).time_since_epoch().count(), 8124);
-  EXPECT_FALSE(ec.failed());
-}
-
-#ifndef NDEBUG
-
-// The report reads "file:line: function: Assertion `expr' failed."
-std::string internal_error_pattern(char const* function) {
-  return std::string("detail/inlined/mac/orvel\\.hpp:[0-9]+: .*") + function +
-         "\\(\\).*0 && \"Zarvo::Orvel - Internal Error\"";
-}
-
-TEST_F(SteadyClockDeathTest, FailedQueryStopsNowOnTheInternalErrorCheck) {
-  for (auto const& c : failure_cases) {
-    SCOPED_TRACE(c.name);
-    script_failure(c);
-    EXPECT_DEATH(steady_clock::now(),
-                 internal_error_pattern(c.asserting_function));
-  }
-}
-
-#endif  // NDEBUG
-
-#ifdef NDEBUG
-
-// Without the check there is no reading function (first query) or no factor
-// (second query); either way the result is the epoch, never the ticks.
-TEST_F(SteadyClockTest, FailedQueryMakesNowReturnZeroWithoutAssertions) {
-  for (auto const& c : failure_cases) {
-    SCOPED_TRACE(c.name);
-    script_failure(c);
-    EXPECT_EQ(steady_clock::now().time_since_epoch().count(), 0);
-    EXPECT_EQ(fake::calls().mach_timebase_info, c.timebase_queries);
-  }
-}
-
-#endif  // NDEBUG
+// A failed timebase query, first or second, is in failure_contract_test.cpp.
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <zarvo/orvel/system_clocks.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/fake_platform_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -27,11 +28,7 @@ static_assert(!system_clock::is_steady, "");
 static_assert(noexcept(system_clock::now()), "");
 static_assert(noexcept(system_clock::now(zarvo::throws())), "");
 
-class SystemClockTest : public testing::Test {
- protected:
-  void SetUp() override { fake::reset(); }
-  void TearDown() override { fake::reset(); }
-};
+using SystemClockTest = zarvo_test::fake_platform_test;
 
 system_clock::time_point at(long long ns) {
   return system_clock::time_point(system_clock::duration(ns));

@@ -5,6 +5,7 @@
 #include <zarvo/system/system_error.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/fake_platform_test.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +22,7 @@ using zarvo::system::generic_category;
 using zarvo::system::system_category;
 using zarvo::system::system_error;
 
-class ThreadClockTest : public ::testing::Test {
- protected:
-  void SetUp() override { fake::reset(); }
-  void TearDown() override { fake::reset(); }
-};
-
-using ThreadClockDeathTest = ThreadClockTest;
+using ThreadClockTest = zarvo_test::fake_platform_test;
 
 // The three ways to read the clock; on success all must give the same count.
 struct reading_form {
@@ -100,99 +95,7 @@ TEST_F(ThreadClockTest, AsksForTheBasicRecordOfTheCallingThread) {
   }
 }
 
-// Any failed status is reported as EINVAL: the kernel's status has no
-// portable meaning.
-int const failing_statuses[] = {5, 4, -1};
-
-// A record that would show through if the clock converted it anyway.
-void script_failure(int status) {
-  fake::reset();
-  fake::set_thread_times(7, 7, 7, 7);
-  fake::fail_thread_info(status);
-}
-
-TEST_F(ThreadClockTest, FailedQueryStoresEinvalInErrorCode) {
-  error_code const before_values[] = {
-      error_code(),
-      error_code(EIO, generic_category()),
-  };
-  for (int status : failing_statuses) {
-    for (auto const& before : before_values) {
-      SCOPED_TRACE(::testing::Message()
-                   << "status " << status << ", ec held " << before.value());
-      script_failure(status);
-      error_code ec = before;
-      EXPECT_EQ(thread_clock::now(ec).time_since_epoch().count(), 0);
-      EXPECT_EQ(ec.value(), EINVAL);
-      EXPECT_TRUE(ec.category() == system_category());
-      EXPECT_TRUE(ec.failed());
-      EXPECT_EQ(fake::calls().thread_info, 1);
-    }
-  }
-}
-
-TEST_F(ThreadClockTest, FailedQueryWithThrowsThrowsSystemError) {
-  std::string const expected_what =
-      std::string("orvel::thread_clock: ") + std::strerror(EINVAL);
-  for (int status : failing_statuses) {
-    SCOPED_TRACE(::testing::Message() << "status " << status);
-    script_failure(status);
-    try {
-      thread_clock::now(zarvo::throws());
-      ADD_FAILURE() << "nothing was thrown";
-    } catch (system_error const& e) {
-      EXPECT_EQ(e.code().value(), EINVAL);
-      EXPECT_TRUE(e.code().category() == system_category());
-      EXPECT_EQ(e.what(), expected_what);
-    }
-  }
-}
-
-TEST_F(ThreadClockTest, SuccessClearsAFailedErrorCode) {
-  fake::set_thread_times(1, 0, 0, 1);
-  error_code ec(EIO, generic_category());
-  EXPECT_EQ(thread_clock::now(ec).time_since_epoch().count(), 1000001000LL);
-  EXPECT_EQ(ec.value(), 0);
-  EXPECT_FALSE(ec.failed());
-  EXPECT_TRUE(ec.category() == system_category());
-}
-
-TEST_F(ThreadClockTest, FailureLeavesNothingBehindForTheNextReading) {
-  script_failure(5);
-  error_code ec;
-  thread_clock::now(ec);
-  ASSERT_EQ(ec.value(), EINVAL);
-  fake::fail_thread_info(0);
-  EXPECT_EQ(thread_clock::now(ec).time_since_epoch().count(),
-            2 * (7 * ns_per_s + 7 * ns_per_us));
-  EXPECT_FALSE(ec.failed());
-}
-
-#ifndef NDEBUG
-
-TEST_F(ThreadClockDeathTest, FailedQueryStopsNowOnTheInternalErrorCheck) {
-  script_failure(5);
-  // The report reads "file:line: function: Assertion `expr' failed."
-  EXPECT_DEATH(thread_clock::now(),
-               "detail/inlined/mac/thread_clock\\.hpp:[0-9]+: "
-               ".*thread_clock::now\\(\\).*"
-               "0 && \"Zarvo::Orvel - Internal Error\"");
-}
-
-#endif  // NDEBUG
-
-#ifdef NDEBUG
-
-// Without the check the record was never filled; the result is the epoch,
-// not whatever the record held.
-TEST_F(ThreadClockTest, FailedQueryMakesNowReturnZeroWithoutAssertions) {
-  for (int status : failing_statuses) {
-    SCOPED_TRACE(::testing::Message() << "status " << status);
-    script_failure(status);
-    EXPECT_EQ(thread_clock::now().time_since_epoch().count(), 0);
-  }
-}
-
-#endif  // NDEBUG
+// The failures, any status reported as EINVAL since the kernel's status has
+// no portable meaning, are in failure_contract_test.cpp.
 
 }  // namespace

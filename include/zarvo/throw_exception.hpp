@@ -194,8 +194,11 @@ inline wrapexcept<typename remove_error_info_injector<E>::type> enable_both(
 
 }  // namespace exception_detail
 
+// Always inlined, so that the throw starts in the caller's frame: a frame
+// of its own would be one more for the unwinder to search and clean up.
 template <class E>
-[[noreturn]] inline void throw_exception(E const& e) {
+[[noreturn]] __attribute__((always_inline)) inline void throw_exception(
+    E const& e) {
   throw_exception_assert_compatibility(e);
   // Returned by value and thrown at once, the wrapper is built directly in
   // the exception storage; the temporary injector it is copied from is the

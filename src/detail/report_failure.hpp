@@ -30,9 +30,12 @@ struct errno_value {};
 inline int failure_value(int v) noexcept { return v; }
 inline int failure_value(errno_value) noexcept { return errno; }
 
-// Kept out of line and cold so that building and throwing the exception
-// costs the success path nothing, not even code size in the hot loop.
-[[noreturn]] __attribute__((noinline, cold)) inline void throw_failure(
+// Built and thrown in the clock's own frame: a helper frame of its own
+// would be one more frame for the unwinder to search and clean up, on every
+// throw. The branch to it is marked unlikely, so the compiler keeps this
+// code out of the success path (in a cold part of the function where it
+// splits functions), and the success path pays nothing for it.
+[[noreturn]] __attribute__((always_inline)) inline void throw_failure(
     int value, system::error_category const& cat, char const* text) {
   zarvo::throw_exception(system::system_error(value, cat, text));
 }
@@ -50,7 +53,7 @@ inline Result report_failure(system::error_code& ec, Value v,
   // storing 0 would tell the caller that all went well.
   if (value == 0) value = EINVAL;
   system::error_category const& cat = system::system_category();
-  if (throwing) throw_failure(value, cat, text);
+  if (__builtin_expect(throwing, false)) throw_failure(value, cat, text);
   ec.assign(value, cat);
   return Result();
 }

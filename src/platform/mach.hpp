@@ -20,6 +20,16 @@
 
 #include <stdint.h>
 
+// The real library sees the layer's definitions where the clocks are
+// compiled, so the four calls below are inline there; everywhere else (the
+// layer's own tests, the test build, whose fake supplies the calls) they
+// are ordinary external functions.
+#if defined(ZARVO_ORVEL_INLINE_PLATFORM)
+#define ZARVO_ORVEL_MACH_CALL inline
+#else
+#define ZARVO_ORVEL_MACH_CALL
+#endif
+
 extern "C" {
 
 typedef int kern_return_t;
@@ -74,23 +84,30 @@ enum : mach_msg_type_number_t {
 };
 
 // A monotonic tick count; cannot fail.
-uint64_t mach_absolute_time(void);
+ZARVO_ORVEL_MACH_CALL uint64_t mach_absolute_time(void);
 
 // Fills numer and denom; KERN_SUCCESS, or a failure status.
-kern_return_t mach_timebase_info(mach_timebase_info_t info);
+ZARVO_ORVEL_MACH_CALL kern_return_t
+mach_timebase_info(mach_timebase_info_t info);
 
 // The port of thread t, or MACH_PORT_NULL when it cannot be named.
-mach_port_t pthread_mach_thread_np(pthread_t t);
+ZARVO_ORVEL_MACH_CALL mach_port_t pthread_mach_thread_np(pthread_t t);
 
 // Fills *count words of out with the flavor's record for thread and sets
 // *count to the words written; KERN_SUCCESS, or a failure status.
-kern_return_t thread_info(thread_inspect_t thread, thread_flavor_t flavor,
-                          thread_info_t out, mach_msg_type_number_t* count);
+ZARVO_ORVEL_MACH_CALL kern_return_t thread_info(thread_inspect_t thread,
+                                                thread_flavor_t flavor,
+                                                thread_info_t out,
+                                                mach_msg_type_number_t* count);
 
 }  // extern "C"
 
 static_assert(sizeof(thread_basic_info_data_t) == 10 * sizeof(natural_t),
               "the basic record is ten 32-bit words");
+
+#if defined(ZARVO_ORVEL_INLINE_PLATFORM)
+#include "platform/linux_mach_calls.hpp"
+#endif
 
 #endif
 

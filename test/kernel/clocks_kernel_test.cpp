@@ -2,6 +2,8 @@
 // against kernel clocks read around them, never against fixed durations.
 #include <zarvo/orvel.hpp>
 
+#include "support/thread_sanitizer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -138,6 +140,64 @@ TEST(KernelThreadClock, AgreesWithTheKernelsThreadCpuClock) {
   // the kernel's split of runtime between them at tick granularity.
   EXPECT_GE(reading, before - 2000 - 20000000);
   EXPECT_LE(reading, after + 20000000);
+}
+
+// A forked child's thread clock reads the child's own thread, whether the
+// forking thread took its port before the fork or not, and so does a
+// thread the child starts. The forking thread first burns 50 ms, which a
+// child reading its parent's figures would show; the child itself has used
+// next to nothing. Each case forks from a thread of its own, so that
+// "before the fork or not" is exactly what the case says.
+TEST(KernelThreadClock, ForkedChildReadsItsOwnThreads) {
+  struct {
+    char const* what;
+    bool read_before_fork;
+    bool read_in_new_thread;
+  } const cases[] = {
+      {"port taken before the fork, read by the forking thread", true, false},
+      {"port taken before the fork, read by a new thread", true, true},
+      {"no port before the fork, read by the forking thread", false, false},
+      {"no port before the fork, read by a new thread", false, true},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.read_in_new_thread && !zarvo_test::threads_after_fork) continue;
+    int status = -1;
+    std::thread forker([&] {
+      burn_thread_cpu(50000000);
+      if (c.read_before_fork) {
+        error_code ec;
+        orvel::thread_clock::now(ec);
+        if (ec.failed()) return;
+      }
+      pid_t const pid = fork();
+      if (pid == 0) {
+        // In the child: 0 when every check passed, else a bit per failure.
+        int failures = 0;
+        auto read = [&failures] {
+          error_code ec;
+          long long const a = count(orvel::thread_clock::now(ec));
+          if (ec.failed()) failures |= 1;
+          long long const b = count(orvel::thread_clock::now());
+          if (b < a) failures |= 2;
+          if (b >= 20000000) failures |= 4;  // the parent's 50 ms
+          long long const kernel = clock_ns(CLOCK_THREAD_CPUTIME_ID);
+          if (b > kernel + 20000000) failures |= 8;
+        };
+        if (c.read_in_new_thread) {
+          std::thread(read).join();
+        } else {
+          read();
+        }
+        _exit(failures);
+      }
+      if (pid > 0) waitpid(pid, &status, 0);
+    });
+    forker.join();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: failed, 2: went back, 4: read the parent, 8: past the kernel";
+  }
 }
 
 TEST(KernelProcessClocks, RealClockAdvancesWithSleep) {

@@ -1,6 +1,7 @@
 // Our Mach layer on the real Linux kernel: what it answers, and that it
 // refuses, with a status and never a made-up record, what it cannot answer.
 #include "platform/mach.hpp"
+#include "support/thread_sanitizer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +9,9 @@
 #include <thread>
 
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/times.h>
+#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -174,5 +177,103 @@ TEST(MachLayer, RefusesWhatItCannotAnswer) {
                           reinterpret_cast<thread_info_t>(&info), &count),
               KERN_SUCCESS);
     EXPECT_TRUE(is_poisoned(info)) << "a refused query wrote the record";
+  }
+}
+
+namespace {
+
+// thread_info's status for port, asked by the calling thread; a refused
+// query must leave the record as it was.
+kern_return_t query(mach_port_t port, bool* wrote_record = nullptr) {
+  thread_basic_info_data_t info = poisoned_record();
+  mach_msg_type_number_t count = THREAD_BASIC_INFO_COUNT;
+  kern_return_t const status = thread_info(
+      port, THREAD_BASIC_INFO, reinterpret_cast<thread_info_t>(&info), &count);
+  if (wrote_record != nullptr) *wrote_record = !is_poisoned(info);
+  return status;
+}
+
+// The calling thread's kernel id, as a port number.
+mach_port_t own_kernel_id() {
+  return static_cast<mach_port_t>(syscall(SYS_gettid));
+}
+
+}  // namespace
+
+// The port is kept per thread: the same number on every call, answered by
+// thread_info only for the thread it was handed to. A thread that has not
+// asked for its port has none, so even its own kernel id is refused until
+// it asks.
+TEST(MachLayer, APortIsTheCallingThreadsOwnAndOnlyOnceHandedOut) {
+  mach_port_t first = MACH_PORT_NULL;
+  mach_port_t second = MACH_PORT_NULL;
+  kern_return_t before_asking = KERN_SUCCESS;
+  bool wrote_before_asking = true;
+  kern_return_t after_asking = KERN_FAILURE;
+  kern_return_t others_port = KERN_SUCCESS;
+  mach_port_t const main_port = pthread_mach_thread_np(pthread_self());
+  std::thread t([&] {
+    before_asking = query(own_kernel_id(), &wrote_before_asking);
+    first = pthread_mach_thread_np(pthread_self());
+    second = pthread_mach_thread_np(pthread_self());
+    after_asking = query(first);
+    others_port = query(main_port);
+  });
+  t.join();
+  EXPECT_NE(before_asking, KERN_SUCCESS);
+  EXPECT_FALSE(wrote_before_asking);
+  ASSERT_NE(first, MACH_PORT_NULL);
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(after_asking, KERN_SUCCESS);
+  EXPECT_NE(others_port, KERN_SUCCESS);
+  EXPECT_EQ(query(main_port), KERN_SUCCESS);
+}
+
+// After fork() the child's threads, the forking one and a new one, each get
+// a port that thread_info answers for them and refuses for the other; the
+// forking thread either took its port before the fork or takes it after.
+// Each case forks from a thread of its own, so that its slot is in the
+// state the case names.
+TEST(MachLayer, PortsAfterForkNameTheChildsThreads) {
+  if (!zarvo_test::threads_after_fork) {
+    GTEST_SKIP() << "the thread sanitizer starts no thread after this fork";
+  }
+  for (bool const taken_before_fork : {true, false}) {
+    SCOPED_TRACE(taken_before_fork ? "port taken before the fork"
+                                   : "no port before the fork");
+    int status = -1;
+    std::thread forker([&] {
+      if (taken_before_fork &&
+          pthread_mach_thread_np(pthread_self()) == MACH_PORT_NULL) {
+        return;
+      }
+      pid_t const pid = fork();
+      if (pid == 0) {
+        int failures = 0;
+        mach_port_t const own = pthread_mach_thread_np(pthread_self());
+        if (own == MACH_PORT_NULL) failures |= 1;
+        if (query(own) != KERN_SUCCESS) failures |= 2;
+        mach_port_t theirs = MACH_PORT_NULL;
+        kern_return_t they_asked_for_mine = KERN_SUCCESS;
+        kern_return_t they_asked_for_theirs = KERN_FAILURE;
+        std::thread([&] {
+          theirs = pthread_mach_thread_np(pthread_self());
+          they_asked_for_theirs = query(theirs);
+          they_asked_for_mine = query(own);
+        }).join();
+        if (theirs == MACH_PORT_NULL || theirs == own) failures |= 4;
+        if (they_asked_for_theirs != KERN_SUCCESS) failures |= 8;
+        if (they_asked_for_mine == KERN_SUCCESS) failures |= 16;
+        if (query(theirs) == KERN_SUCCESS) failures |= 32;
+        _exit(failures);
+      }
+      if (pid > 0) waitpid(pid, &status, 0);
+    });
+    forker.join();
+    ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0)
+        << "1: no port, 2: own port refused, 4: no distinct port for the new "
+           "thread, 8: its own refused, 16: it was answered for ours, 32: we "
+           "were answered for its";
   }
 }

@@ -11,6 +11,8 @@
 // is stored in it and nothing is thrown or allocated.
 #include "fake/fake_platform.hpp"
 #include "support/failing_allocator.hpp"
+#include "support/failing_clocks.hpp"
+#include "support/fake_platform_test.hpp"
 
 #include <zarvo/orvel.hpp>
 #include <zarvo/system/system_error.hpp>
@@ -52,56 +54,12 @@ bool leaks_found() {
 #endif
 }
 
-template <class TimePoint>
-bool is_zero(TimePoint t) {
-  return t.time_since_epoch().count() == 0;
-}
+using zarvo_test::failing_clock;
+using zarvo_test::failing_clocks;
+using zarvo_test::failure_trigger;
+using zarvo_test::for_each_failure;
 
-bool is_zero(orvel::process_cpu_clock::time_point t) {
-  orvel::process_cpu_clock::times const c = t.time_since_epoch().count();
-  return c.real == 0 && c.user == 0 && c.system == 0;
-}
-
-template <class Clock>
-bool read_zero(error_code& ec) {
-  return is_zero(Clock::now(ec));
-}
-
-// A clock whose query the fake makes fail, and the failure it must report.
-struct failing_clock {
-  char const* name;
-  void (*make_fail)();
-  bool (*read)(error_code& ec);  // true when the zero value came back
-  int value;
-  char const* text;
-};
-
-failing_clock const clocks[] = {
-    {"steady_clock, the timebase query failing",
-     [] { fake::set_timebase_statuses({5}); }, &read_zero<orvel::steady_clock>,
-     5, "orvel::steady_clock"},
-    // A timebase that is not 1/1 takes the floating-point path, whose own
-    // second query reports the failure.
-    {"steady_clock, the second timebase query failing",
-     [] {
-       fake::set_timebase(125, 3);
-       fake::set_timebase_statuses({0, 6});
-     },
-     &read_zero<orvel::steady_clock>, 6, "orvel::steady_clock"},
-    {"thread_clock", [] { fake::fail_thread_info(5); },
-     &read_zero<orvel::thread_clock>, EINVAL, "orvel::thread_clock"},
-    {"process_real_cpu_clock", [] { fake::fail_times(EFAULT); },
-     &read_zero<orvel::process_real_cpu_clock>, EFAULT,
-     "orvel::process_real_cpu_clock"},
-    {"process_user_cpu_clock", [] { fake::fail_times(EFAULT); },
-     &read_zero<orvel::process_user_cpu_clock>, EFAULT,
-     "orvel::process_user_cpu_clock"},
-    {"process_system_cpu_clock", [] { fake::fail_times(EFAULT); },
-     &read_zero<orvel::process_system_cpu_clock>, EFAULT,
-     "orvel::process_system_cpu_clock"},
-    {"process_cpu_clock", [] { fake::fail_times(EFAULT); },
-     &read_zero<orvel::process_cpu_clock>, EFAULT, "orvel::process_clock"},
-};
+zarvo_test::reading const zero_reading = {{0, 0, 0}};
 
 enum class outcome {
   returned,
@@ -139,15 +97,15 @@ struct attempt {
   char what[128] = {};
 };
 
-attempt throwing_call(failing_clock const& clock, std::size_t n) {
-  fake::reset();
-  clock.make_fail();
+attempt throwing_call(failing_clock const& clock,
+                      failure_trigger const& trigger, std::size_t n) {
+  zarvo_test::arm(trigger);
   attempt a;
   std::size_t const start = zarvo_test::allocation_count();
   {
     zarvo_test::scoped_allocation_failure armed(n);
     try {
-      clock.read(zarvo::throws());
+      clock.now_ec(zarvo::throws());
       a.result = outcome::returned;
     } catch (system_error const& e) {
       bool const fired = n != 0 && armed.fired();
@@ -171,68 +129,63 @@ attempt throwing_call(failing_clock const& clock, std::size_t n) {
   return a;
 }
 
-class clock_allocation_failure : public ::testing::Test {
- protected:
-  void SetUp() override { fake::reset(); }
-  void TearDown() override { fake::reset(); }
-};
+using clock_allocation_failure = zarvo_test::fake_platform_test;
 
 TEST_F(clock_allocation_failure, every_allocation_of_every_throwing_path) {
-  for (failing_clock const& clock : clocks) {
-    SCOPED_TRACE(clock.name);
-    attempt const counted = throwing_call(clock, 0);
-    ASSERT_STREQ(name(counted.result), name(outcome::system_error));
-    EXPECT_EQ(counted.value, clock.value);
-    EXPECT_TRUE(counted.system_category_kept);
-    std::string const expected_what =
-        std::string(clock.text) + ": " + std::strerror(clock.value);
-    EXPECT_EQ(std::string(counted.what), expected_what);
-    // The construction text at least is copied; a path that stopped
-    // allocating would prove nothing here.
-    ASSERT_GE(counted.made, 1u);
+  for_each_failure(
+      [](failing_clock const& clock, failure_trigger const& trigger) {
+        attempt const counted = throwing_call(clock, trigger, 0);
+        ASSERT_STREQ(name(counted.result), name(outcome::system_error));
+        EXPECT_EQ(counted.value, trigger.value);
+        EXPECT_TRUE(counted.system_category_kept);
+        std::string const expected_what =
+            std::string(clock.text) + ": " + std::strerror(trigger.value);
+        EXPECT_EQ(std::string(counted.what), expected_what);
+        // The construction text at least is copied; a path that stopped
+        // allocating would prove nothing here.
+        ASSERT_GE(counted.made, 1u);
 
-    // One past the last allocation, the path must run through again.
-    for (std::size_t n = 1; n <= counted.made + 1; ++n) {
-      SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
-                   std::to_string(counted.made));
-      attempt const a = throwing_call(clock, n);
-      if (n <= counted.made) {
-        EXPECT_STREQ(name(a.result), name(outcome::bad_alloc));
-      } else {
-        EXPECT_STREQ(name(a.result), name(outcome::system_error));
-        EXPECT_EQ(a.value, clock.value);
-        EXPECT_EQ(std::string(a.what), expected_what);
-      }
-    }
-    EXPECT_FALSE(leaks_found());
-  }
+        // One past the last allocation, the path must run through again.
+        for (std::size_t n = 1; n <= counted.made + 1; ++n) {
+          SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
+                       std::to_string(counted.made));
+          attempt const a = throwing_call(clock, trigger, n);
+          if (n <= counted.made) {
+            EXPECT_STREQ(name(a.result), name(outcome::bad_alloc));
+          } else {
+            EXPECT_STREQ(name(a.result), name(outcome::system_error));
+            EXPECT_EQ(a.value, trigger.value);
+            EXPECT_EQ(std::string(a.what), expected_what);
+          }
+        }
+        EXPECT_FALSE(leaks_found());
+      });
 }
 
 TEST_F(clock_allocation_failure, a_real_error_code_takes_the_failure) {
-  for (failing_clock const& clock : clocks) {
-    SCOPED_TRACE(clock.name);
-    fake::reset();
-    clock.make_fail();
-    error_code ec(EIO, zarvo::system::generic_category());
-    std::size_t const start = zarvo_test::allocation_count();
-    bool zero = false;
-    bool threw = false;
-    {
-      zarvo_test::scoped_allocation_failure armed(1);
-      try {
-        zero = clock.read(ec);
-      } catch (...) {
-        threw = true;
-      }
-      EXPECT_FALSE(armed.fired());
-    }
-    EXPECT_EQ(zarvo_test::allocation_count() - start, 0u);
-    EXPECT_FALSE(threw);
-    EXPECT_TRUE(zero);
-    EXPECT_TRUE(ec.failed());
-    EXPECT_EQ(ec.value(), clock.value);
-    EXPECT_TRUE(ec.category() == system_category());
-  }
+  for_each_failure(
+      [](failing_clock const& clock, failure_trigger const& trigger) {
+        zarvo_test::arm(trigger);
+        error_code ec(EIO, zarvo::system::generic_category());
+        std::size_t const start = zarvo_test::allocation_count();
+        bool zero = false;
+        bool threw = false;
+        {
+          zarvo_test::scoped_allocation_failure armed(1);
+          try {
+            zero = clock.now_ec(ec) == zero_reading;
+          } catch (...) {
+            threw = true;
+          }
+          EXPECT_FALSE(armed.fired());
+        }
+        EXPECT_EQ(zarvo_test::allocation_count() - start, 0u);
+        EXPECT_FALSE(threw);
+        EXPECT_TRUE(zero);
+        EXPECT_TRUE(ec.failed());
+        EXPECT_EQ(ec.value(), trigger.value);
+        EXPECT_TRUE(ec.category() == system_category());
+      });
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <zarvo/system/error_code.hpp>
 
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -44,11 +45,17 @@ class system_error : public std::runtime_error {
   char const* what() const noexcept override {
     if (what_cache.empty()) {
       // Composed aside and swapped in whole, so that a failure halfway
-      // never leaves half a message behind for later calls and copies.
+      // never leaves half a message behind for later calls and copies; and
+      // at its final size, so that it is allocated once.
       try {
-        std::string composed = std::runtime_error::what();
-        if (!composed.empty()) composed += ": ";
-        composed += stored_code.message();
+        char const* const text = std::runtime_error::what();
+        std::string const message = stored_code.message();
+        std::size_t const text_size = std::char_traits<char>::length(text);
+        std::string composed;
+        composed.reserve(text_size + 2 + message.size());
+        composed.append(text, text_size);
+        if (!composed.empty()) composed.append(": ", 2);
+        composed.append(message);
         what_cache.swap(composed);
       } catch (...) {
         return std::runtime_error::what();
