@@ -142,14 +142,6 @@ enum class errc {
 template <>
 struct is_error_condition_enum<errc> : std::true_type {};
 
-namespace detail {
-
-// A hash that agrees with the category's ==: by id, or by address for a
-// category without one.
-inline std::size_t category_hash(error_category const& cat) noexcept;
-
-}  // namespace detail
-
 // How to read the values of one kind of failure. Derive from it, pass your
 // own id (or 0) to the constructor, and implement name() and message(int).
 // Category objects are never destroyed through this class, so it has no
@@ -202,7 +194,8 @@ class error_category {
     return std::less<error_category const*>()(this, &rhs);
   }
 
-  friend std::size_t detail::category_hash(error_category const&) noexcept;
+  // The id this category was built with; 0 for one known by its address.
+  unsigned long long id() const noexcept { return category_id; }
 
  protected:
   explicit error_category(unsigned long long id) noexcept : category_id(id) {}
@@ -446,12 +439,14 @@ inline error_condition make_error_condition(errc e) noexcept {
   return error_condition(static_cast<int>(e), generic_category());
 }
 
-inline std::size_t detail::category_hash(error_category const& cat) noexcept {
-  return cat.category_id != 0 ? std::hash<unsigned long long>()(cat.category_id)
-                              : std::hash<error_category const*>()(&cat);
-}
-
 namespace detail {
+
+// A hash that agrees with the category's ==: by id, or by address for a
+// category without one.
+inline std::size_t category_hash(error_category const& cat) noexcept {
+  return cat.id() != 0 ? std::hash<unsigned long long>()(cat.id())
+                       : std::hash<error_category const*>()(&cat);
+}
 
 // The value's hash mixed into the category's, so that the same value in two
 // categories seldom collides.
