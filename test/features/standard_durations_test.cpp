@@ -25,15 +25,15 @@ using zarvo::ratio;
 
 using exaseconds = duration<int, zarvo::exa>;
 
-enum class picked { milliseconds, seconds };
-picked pick(milliseconds) { return picked::milliseconds; }
-picked pick(seconds) { return picked::seconds; }
+enum class picked { in_milliseconds, in_seconds };
+picked pick(milliseconds) { return picked::in_milliseconds; }
+picked pick(seconds) { return picked::in_seconds; }
 
 TEST(OverflowingConversion, DropsOutOfOverloadResolution) {
   // exa / milli is 10^21, which intmax_t cannot hold; exa / 1 is fine.
-  EXPECT_EQ(pick(exaseconds(1)), picked::seconds);
-  EXPECT_EQ(pick(seconds(3)), picked::seconds);
-  EXPECT_EQ(pick(milliseconds(3)), picked::milliseconds);
+  EXPECT_EQ(pick(exaseconds(1)), picked::in_seconds);
+  EXPECT_EQ(pick(seconds(3)), picked::in_seconds);
+  EXPECT_EQ(pick(milliseconds(3)), picked::in_milliseconds);
 
   seconds const s = exaseconds(2);
   EXPECT_EQ(s.count(), 2000000000000000000LL);

@@ -169,11 +169,10 @@ namespace parser {
 
 enum class parse_error { ok = 0, bad_digit = 1, too_long = 2 };
 
-// A category without an id, which maps too_long to the portable overflow
-// condition.
+// A category written as for the standard library: default-constructed, so
+// known by its address. It maps too_long to the portable overflow condition.
 class parse_category final : public zarvo::system::error_category {
  public:
-  parse_category() noexcept : error_category(0) {}
   char const* name() const noexcept override { return "parse"; }
   std::string message(int ev) const override {
     return ev == 1 ? "bad digit" : ev == 2 ? "too long" : "parse error";
@@ -243,6 +242,11 @@ TEST(UserErrorEnum, ConstructsAndAssignsThroughItsOwnMakeErrorCode) {
   EXPECT_STREQ(ec.category().name(), "parse");
   EXPECT_TRUE(ec.failed());
   EXPECT_EQ(ec.message(), "bad digit");
+
+  // Default-constructed, so without an id: equal only to itself.
+  EXPECT_EQ(ec.category().id(), 0u);
+  parser::parse_category const other;
+  EXPECT_NE(ec.category(), other);
 
   ec = parse_error::ok;
   EXPECT_EQ(ec.value(), 0);
@@ -321,6 +325,7 @@ class anonymous_category final : public error_category {
 TEST(ErrorCodeHash, EqualCodesHashEqualAndKeyOneEntry) {
   shared_id_category const first, second;
   anonymous_category const left, right;
+  ASSERT_EQ(first.id(), 0x5EED5EED5EED5EEDULL);
   ASSERT_EQ(static_cast<error_category const&>(first),
             static_cast<error_category const&>(second));
   ASSERT_NE(static_cast<error_category const&>(left),

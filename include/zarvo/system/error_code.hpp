@@ -199,6 +199,9 @@ class error_category {
 
  protected:
   explicit error_category(unsigned long long id) noexcept : category_id(id) {}
+  // No id: the category is known by its address, as a category written for
+  // the standard library is.
+  error_category() noexcept : category_id(0) {}
   ~error_category() = default;
 
  private:
