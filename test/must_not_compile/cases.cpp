@@ -3,7 +3,7 @@
 // compiles every case twice, with CONTROL defined and without, and requires
 // the rejection to be reported at the line marked "rejected: <case>", so
 // that a case failing for some other reason does not count as rejected.
-#include <zarvo/orvel.hpp>
+#include <zarvo/orvel/system_clocks.hpp>
 
 #include <cstdint>
 
