@@ -25,11 +25,11 @@ struct written {
 };
 
 template <class T>
-written format_into_buffer(char const* spec, T const& value) {
+written format_into_buffer(char const* format_string, T const& value) {
   char buffer[64];
   std::size_t const before = zarvo_test::allocation_count();
-  auto const result =
-      fmt::format_to_n(buffer, sizeof buffer, fmt::runtime(spec), value);
+  auto const result = fmt::format_to_n(buffer, sizeof buffer,
+                                       fmt::runtime(format_string), value);
   std::size_t const allocations = zarvo_test::allocation_count() - before;
   return {allocations, std::string(buffer, result.out)};
 }

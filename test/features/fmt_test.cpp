@@ -1,6 +1,6 @@
 // fmt formatting of time values and error codes: the same text as
 // operator<<, fmt's fill, alignment, width and precision as its chrono
-// durations take them, and a format_error for every spec that makes no
+// durations take them, and a format_error for any format options that make no
 // sense for the value.
 #include <zarvo/orvel.hpp>
 #include <zarvo/orvel/fmt.hpp>
@@ -153,11 +153,11 @@ TEST(FmtFormatting, FillAlignWidthPrecision) {
   }
 }
 
-// Each spec is wrong for its value; fmt::runtime defers the check to run
+// Each format is wrong for its value; fmt::runtime defers the check to run
 // time, where it must throw rather than print something.
-TEST(FmtFormatting, RefusesSpecsThatDoNotFit) {
+TEST(FmtFormatting, RefusesOptionsThatDoNotFit) {
   struct {
-    char const* spec;
+    char const* format_string;
     std::string (*format)(char const*);
   } const cases[] = {
       {"{:.2}",
@@ -198,10 +198,10 @@ TEST(FmtFormatting, RefusesSpecsThatDoNotFit) {
        [](char const* s) { return fmt::format(fmt::runtime(s), seconds(1)); }},
   };
   for (auto const& c : cases) {
-    SCOPED_TRACE(c.spec);
-    EXPECT_THROW(c.format(c.spec), fmt::format_error);
+    SCOPED_TRACE(c.format_string);
+    EXPECT_THROW(c.format(c.format_string), fmt::format_error);
   }
-  // The control: the same calls with a spec that fits.
+  // The control: the same calls with options that fit.
   EXPECT_EQ(fmt::format(fmt::runtime("{:.2}"), duration<double>(1)), "1.00s");
   EXPECT_EQ(fmt::format(fmt::runtime("{:{}}"), seconds(1), 3), "1s ");
 }

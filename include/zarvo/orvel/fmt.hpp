@@ -16,10 +16,10 @@
 // [N/D]s), a time point's duration and " since epoch", a process_times as
 // {real;user;system}, an error code or condition as category:value.
 //
-// The format spec is [[fill]align][width][.precision], spelled as for fmt's
-// own chrono durations: fill is any one character, align is <, > or ^ (left
-// by default, as for text), width and precision are numbers or {} / {n}
-// naming an integer argument. Precision is the number of decimals of a
+// The format options are [[fill]align][width][.precision], spelled as for
+// fmt's own chrono durations: fill is any one character, align is <, > or ^
+// (left by default, as for text), width and precision are numbers or {} /
+// {n} naming an integer argument. Precision is the number of decimals of a
 // floating count and is refused for anything else. Formatting allocates
 // nothing of its own: with a width the value is formatted twice, once to
 // count its characters and once to write it, rather than into a buffer.
@@ -53,19 +53,19 @@ struct count_is_floating : std::is_floating_point<Rep> {};
 template <class Rep>
 struct count_is_floating<process_times<Rep>> : std::is_floating_point<Rep> {};
 
-// A width or precision: a number in the spec, or an argument to look up.
-struct fmt_spec_number {
+// A width or precision: a number in the options, or an argument to look up.
+struct option_number {
   int value = -1;
   int arg_id = -1;  // >= 0: the value is this argument's
 };
 
-struct fmt_spec {
+struct format_options {
   enum class alignment { left, right, center };
   char fill[4] = {' ', 0, 0, 0};
   int fill_size = 1;
   alignment align = alignment::left;
-  fmt_spec_number width;
-  fmt_spec_number precision;
+  option_number width;
+  option_number precision;
 };
 
 constexpr bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -77,9 +77,9 @@ constexpr int code_point_size(char lead) {
 }
 
 template <class ParseContext>
-constexpr char const* parse_spec_number(char const* it, char const* end,
-                                        ParseContext& ctx,
-                                        fmt_spec_number& number) {
+constexpr char const* parse_option_number(char const* it, char const* end,
+                                          ParseContext& ctx,
+                                          option_number& number) {
   if (it != end && is_digit(*it)) {
     long long v = 0;
     while (it != end && is_digit(*it)) {
@@ -113,20 +113,20 @@ constexpr char const* parse_spec_number(char const* it, char const* end,
 
 // Reads [[fill]align][width][.precision] up to the closing brace.
 template <class ParseContext>
-constexpr char const* parse_spec(ParseContext& ctx, fmt_spec& spec,
-                                 bool precision_allowed) {
+constexpr char const* parse_options(ParseContext& ctx, format_options& options,
+                                    bool precision_allowed) {
   char const* it = ctx.begin();
   char const* const end = ctx.end();
-  auto align_of = [](char c, fmt_spec::alignment& a) {
+  auto align_of = [](char c, format_options::alignment& a) {
     switch (c) {
       case '<':
-        a = fmt_spec::alignment::left;
+        a = format_options::alignment::left;
         return true;
       case '>':
-        a = fmt_spec::alignment::right;
+        a = format_options::alignment::right;
         return true;
       case '^':
-        a = fmt_spec::alignment::center;
+        a = format_options::alignment::center;
         return true;
       default:
         return false;
@@ -134,30 +134,31 @@ constexpr char const* parse_spec(ParseContext& ctx, fmt_spec& spec,
   };
   if (it != end && *it != '}') {
     int const size = code_point_size(*it);
-    if (end - it > size && align_of(it[size], spec.align)) {
+    if (end - it > size && align_of(it[size], options.align)) {
       if (*it == '{') throw fmt::format_error("invalid fill character '{'");
-      for (int i = 0; i < size; ++i) spec.fill[i] = it[i];
-      spec.fill_size = size;
+      for (int i = 0; i < size; ++i) options.fill[i] = it[i];
+      options.fill_size = size;
       it += size + 1;
-    } else if (align_of(*it, spec.align)) {
+    } else if (align_of(*it, options.align)) {
       ++it;
     }
   }
-  it = parse_spec_number(it, end, ctx, spec.width);
+  it = parse_option_number(it, end, ctx, options.width);
   if (it != end && *it == '.') {
     if (!precision_allowed) {
       throw fmt::format_error("precision not allowed for this argument type");
     }
     char const* const digits = it + 1;
-    it = parse_spec_number(digits, end, ctx, spec.precision);
+    it = parse_option_number(digits, end, ctx, options.precision);
     if (it == digits) throw fmt::format_error("missing precision specifier");
   }
-  if (it != end && *it != '}') throw fmt::format_error("invalid format spec");
+  if (it != end && *it != '}')
+    throw fmt::format_error("invalid format options");
   return it;
 }
 
 // A width or precision argument's value: a non-negative integer.
-struct spec_argument_value {
+struct option_argument_value {
   template <class T>
   int operator()(T v) const {
     if constexpr (std::is_integral<T>::value && !std::is_same<T, bool>::value &&
@@ -178,12 +179,12 @@ struct spec_argument_value {
 };
 
 template <class FormatContext>
-int resolve(fmt_spec_number const& number, FormatContext& ctx) {
+int resolve(option_number const& number, FormatContext& ctx) {
   if (number.arg_id < 0) return number.value;
 #if FMT_VERSION >= 110000
-  return ctx.arg(number.arg_id).visit(spec_argument_value());
+  return ctx.arg(number.arg_id).visit(option_argument_value());
 #else
-  return fmt::visit_format_arg(spec_argument_value(), ctx.arg(number.arg_id));
+  return fmt::visit_format_arg(option_argument_value(), ctx.arg(number.arg_id));
 #endif
 }
 
@@ -249,41 +250,42 @@ Out put_duration(Out out, duration<Rep, Period> const& d, int precision) {
 }
 
 template <class Out>
-Out put_fill(Out out, fmt_spec const& spec, std::size_t n) {
+Out put_fill(Out out, format_options const& options, std::size_t n) {
   for (; n != 0; --n) {
-    for (int i = 0; i < spec.fill_size; ++i) *out++ = spec.fill[i];
+    for (int i = 0; i < options.fill_size; ++i) *out++ = options.fill[i];
   }
   return out;
 }
 
-// Writes what write(out, precision) writes, padded to the spec's width.
+// Writes what write(out, precision) writes, padded to the options' width.
 template <class FormatContext, class Write>
-auto write_padded(FormatContext& ctx, fmt_spec const& spec, Write write) {
-  int const width = resolve(spec.width, ctx);
-  int const precision = resolve(spec.precision, ctx);
+auto write_padded(FormatContext& ctx, format_options const& options,
+                  Write write) {
+  int const width = resolve(options.width, ctx);
+  int const precision = resolve(options.precision, ctx);
   auto out = ctx.out();
   if (width <= 0) return write(out, precision);
   std::size_t const size = write(code_point_counter(), precision).count();
   std::size_t const wanted = static_cast<std::size_t>(width);
   std::size_t const padding = wanted > size ? wanted - size : 0;
-  std::size_t const before = spec.align == fmt_spec::alignment::right ? padding
-                             : spec.align == fmt_spec::alignment::center
-                                 ? padding / 2
-                                 : 0;
-  out = put_fill(out, spec, before);
+  std::size_t const before =
+      options.align == format_options::alignment::right    ? padding
+      : options.align == format_options::alignment::center ? padding / 2
+                                                           : 0;
+  out = put_fill(out, options, before);
   out = write(out, precision);
-  return put_fill(out, spec, padding - before);
+  return put_fill(out, options, padding - before);
 }
 
-// The part every formatter shares: the spec, and whether it may carry a
+// The part every formatter shares: the options, and whether it may carry a
 // precision.
 template <bool PrecisionAllowed>
-struct spec_formatter {
-  fmt_spec spec;
+struct options_formatter {
+  format_options options;
 
   template <class ParseContext>
   constexpr auto parse(ParseContext& ctx) -> decltype(ctx.begin()) {
-    return parse_spec(ctx, spec, PrecisionAllowed);
+    return parse_options(ctx, options, PrecisionAllowed);
   }
 };
 
@@ -295,13 +297,13 @@ namespace fmt {
 
 template <class Rep, class Period>
 struct formatter<zarvo::orvel::duration<Rep, Period>, char>
-    : zarvo::orvel::detail::spec_formatter<
+    : zarvo::orvel::detail::options_formatter<
           zarvo::orvel::detail::count_is_floating<Rep>::value> {
   template <class FormatContext>
   auto format(zarvo::orvel::duration<Rep, Period> const& d,
               FormatContext& ctx) const {
     return zarvo::orvel::detail::write_padded(
-        ctx, this->spec, [&d](auto out, int precision) {
+        ctx, this->options, [&d](auto out, int precision) {
           return zarvo::orvel::detail::put_duration(out, d, precision);
         });
   }
@@ -309,14 +311,14 @@ struct formatter<zarvo::orvel::duration<Rep, Period>, char>
 
 template <class Clock, class Duration>
 struct formatter<zarvo::orvel::time_point<Clock, Duration>, char>
-    : zarvo::orvel::detail::spec_formatter<
+    : zarvo::orvel::detail::options_formatter<
           zarvo::orvel::detail::count_is_floating<
               typename Duration::rep>::value> {
   template <class FormatContext>
   auto format(zarvo::orvel::time_point<Clock, Duration> const& t,
               FormatContext& ctx) const {
     return zarvo::orvel::detail::write_padded(
-        ctx, this->spec, [&t](auto out, int precision) {
+        ctx, this->options, [&t](auto out, int precision) {
           out = zarvo::orvel::detail::put_duration(out, t.time_since_epoch(),
                                                    precision);
           return zarvo::orvel::detail::put_text(out, " since epoch");
@@ -326,12 +328,13 @@ struct formatter<zarvo::orvel::time_point<Clock, Duration>, char>
 
 template <class Rep>
 struct formatter<zarvo::orvel::process_times<Rep>, char>
-    : zarvo::orvel::detail::spec_formatter<std::is_floating_point<Rep>::value> {
+    : zarvo::orvel::detail::options_formatter<
+          std::is_floating_point<Rep>::value> {
   template <class FormatContext>
   auto format(zarvo::orvel::process_times<Rep> const& t,
               FormatContext& ctx) const {
     return zarvo::orvel::detail::write_padded(
-        ctx, this->spec, [&t](auto out, int precision) {
+        ctx, this->options, [&t](auto out, int precision) {
           return zarvo::orvel::detail::put_count(out, t, precision);
         });
   }
@@ -339,11 +342,11 @@ struct formatter<zarvo::orvel::process_times<Rep>, char>
 
 template <>
 struct formatter<zarvo::system::error_code, char>
-    : zarvo::orvel::detail::spec_formatter<false> {
+    : zarvo::orvel::detail::options_formatter<false> {
   template <class FormatContext>
   auto format(zarvo::system::error_code const& ec, FormatContext& ctx) const {
     return zarvo::orvel::detail::write_padded(
-        ctx, this->spec, [&ec](auto out, int) {
+        ctx, this->options, [&ec](auto out, int) {
           return fmt::format_to(out, "{}:{}", ec.category().name(), ec.value());
         });
   }
@@ -351,12 +354,12 @@ struct formatter<zarvo::system::error_code, char>
 
 template <>
 struct formatter<zarvo::system::error_condition, char>
-    : zarvo::orvel::detail::spec_formatter<false> {
+    : zarvo::orvel::detail::options_formatter<false> {
   template <class FormatContext>
   auto format(zarvo::system::error_condition const& ec,
               FormatContext& ctx) const {
     return zarvo::orvel::detail::write_padded(
-        ctx, this->spec, [&ec](auto out, int) {
+        ctx, this->options, [&ec](auto out, int) {
           return fmt::format_to(out, "{}:{}", ec.category().name(), ec.value());
         });
   }
