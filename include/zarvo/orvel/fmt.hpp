@@ -100,6 +100,7 @@ constexpr char const* parse_option_number(char const* it, char const* end,
     if (it == end || !is_digit(*it)) throw fmt::format_error("invalid format");
     while (it != end && is_digit(*it)) {
       id = id * 10 + (*it - '0');
+      // No call has this many arguments; stopping here keeps id an int.
       if (id > 1000000) throw fmt::format_error("number is too big");
       ++it;
     }
