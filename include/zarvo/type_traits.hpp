@@ -47,13 +47,19 @@ struct common_type_of_many {};
 template <class... T>
 struct common_type : detail::common_type_of_many<void, T...> {};
 
+// One type is its own common type, asked as a pair of its decayed type, so
+// that a specialisation for the pair is honoured.
 template <class T>
-struct common_type<T> {
-  using type = std::decay_t<T>;
-};
+struct common_type<T> : common_type<std::decay_t<T>, std::decay_t<T>> {};
 
+// Cv-qualified and reference types are decayed first, so that a
+// specialisation for the plain types serves them too.
 template <class T, class U>
-struct common_type<T, U> : detail::common_type_of_two<T, U> {};
+struct common_type<T, U>
+    : std::conditional_t<std::is_same<T, std::decay_t<T>>::value &&
+                             std::is_same<U, std::decay_t<U>>::value,
+                         detail::common_type_of_two<T, U>,
+                         common_type<std::decay_t<T>, std::decay_t<U>>> {};
 
 namespace detail {
 

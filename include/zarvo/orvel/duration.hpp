@@ -49,6 +49,10 @@ struct is_ratio<ratio<N, D>> : std::true_type {};
 template <class Rep>
 struct treat_as_floating_point : std::is_floating_point<Rep> {};
 
+template <class Rep>
+inline constexpr bool treat_as_floating_point_v =
+    treat_as_floating_point<Rep>::value;
+
 // The special values of a representation; `zero()` is what a clock returns
 // after a failure that it has reported through an `error_code`.
 template <class Rep>
@@ -122,6 +126,22 @@ struct duration_cast_aux<F, T, CF, false, false> {
   }
 };
 
+// Whether a duration of period From converts to one of period To without
+// computing a factor that intmax_t cannot hold, and whether that factor is
+// whole. Asked lazily, so that an unrepresentable factor makes a conversion
+// drop out of overload resolution rather than stop the compile.
+template <class From, class To>
+struct period_factor_fits
+    : std::integral_constant<
+          bool, zarvo::detail::ratio_divide_terms<From, To>::fits> {};
+
+template <class From, class To, bool = period_factor_fits<From, To>::value>
+struct period_divides_exactly : std::false_type {};
+
+template <class From, class To>
+struct period_divides_exactly<From, To, true>
+    : std::integral_constant<bool, ratio_divide<From, To>::den == 1> {};
+
 template <class F, class T>
 struct duration_cast {
   constexpr T operator()(F const& f) const {
@@ -162,12 +182,15 @@ class duration {
       : count_(static_cast<rep>(count)) {}
 
   // Implicit only where no precision is lost: towards a finer unit, or into a
-  // floating-point count.
-  template <
-      class Rep2, class Period2,
-      class = typename enable_if<treat_as_floating_point<rep>::value ||
-                                 (ratio_divide<Period2, period>::den == 1 &&
-                                  !treat_as_floating_point<Rep2>::value)>::type>
+  // floating-point count; and never where the factor between the periods
+  // overflows, so that f(milliseconds) and f(seconds) given exaseconds
+  // choose seconds.
+  template <class Rep2, class Period2,
+            class = typename enable_if<
+                detail::period_factor_fits<Period2, period>::value &&
+                (treat_as_floating_point<rep>::value ||
+                 (detail::period_divides_exactly<Period2, period>::value &&
+                  !treat_as_floating_point<Rep2>::value))>::type>
   constexpr duration(duration<Rep2, Period2> const& d)
       : count_(detail::duration_cast<duration<Rep2, Period2>, duration>()(d)
                    .count()) {}
@@ -233,12 +256,14 @@ class duration {
 
 }  // namespace orvel
 
-// A duration on its own, with its period reduced: the type unary + and -
-// return.
-
+// A duration on its own, with its period reduced and the common type of its
+// representation with itself: the type unary + and - return. Asking
+// common_type of the representation honours a specialisation for a number
+// type of one's own.
 template <class Rep, class Period>
 struct common_type<orvel::duration<Rep, Period>> {
-  using type = orvel::duration<Rep, typename Period::type>;
+  using type =
+      orvel::duration<typename common_type<Rep>::type, typename Period::type>;
 };
 
 namespace orvel {
@@ -393,11 +418,13 @@ constexpr
   return lower.count() % 2 == 0 ? lower : upper;
 }
 
+// |d|, of d's own type even where its period is not in lowest terms (unary
+// minus would give the reduced type).
 template <class Rep, class Period>
 constexpr typename enable_if<std::numeric_limits<Rep>::is_signed,
                              duration<Rep, Period>>::type
 abs(duration<Rep, Period> const& d) {
-  return d >= d.zero() ? d : -d;
+  return d >= d.zero() ? d : duration<Rep, Period>(-d.count());
 }
 
 using nanoseconds = duration<long long, nano>;

@@ -27,6 +27,7 @@
 #ifndef ZARVO_ORVEL_IO_HPP
 #define ZARVO_ORVEL_IO_HPP
 
+#include <zarvo/orvel/detail/unit.hpp>
 #include <zarvo/orvel/duration.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
 #include <zarvo/orvel/time_point.hpp>
@@ -38,19 +39,6 @@
 namespace zarvo {
 namespace orvel {
 namespace detail {
-
-// The symbol of a period with a name of its own, or null.
-template <class Period>
-constexpr char const* unit_symbol() {
-  return Period::num == 1 && Period::den == 1000000000 ? "ns"
-         : Period::num == 1 && Period::den == 1000000  ? "us"
-         : Period::num == 1 && Period::den == 1000     ? "ms"
-         : Period::num == 1 && Period::den == 1        ? "s"
-         : Period::num == 60 && Period::den == 1       ? "min"
-         : Period::num == 3600 && Period::den == 1     ? "h"
-         : Period::num == 86400 && Period::den == 1    ? "d"
-                                                       : nullptr;
-}
 
 template <class CharT, class Traits, class Period>
 void put_unit(std::basic_ostream<CharT, Traits>& os) {

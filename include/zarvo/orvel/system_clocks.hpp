@@ -71,6 +71,12 @@ class steady_clock {
   static time_point now(system::error_code& ec);
 };
 
+// The finest clock that is also steady here: steady_clock counts
+// nanoseconds from the platform's tick counter and never goes backwards.
+// The wall clock has the same unit but only microsecond resolution and may
+// jump; the CPU clocks stand still while the thread or process waits.
+using high_resolution_clock = steady_clock;
+
 }  // namespace orvel
 }  // namespace zarvo
 

@@ -73,6 +73,32 @@ time_point_cast(time_point<Clock, Duration> const& t) {
   return time_point<Clock, To>(duration_cast<To>(t.time_since_epoch()));
 }
 
+// The rounding conversions of the durations, applied to the time since the
+// epoch: the greatest To not after t, the least not before it, and the
+// nearest (ties to even, integer counts only).
+template <class To, class Clock, class Duration>
+constexpr typename enable_if<detail::is_duration<To>::value,
+                             time_point<Clock, To>>::type
+floor(time_point<Clock, Duration> const& t) {
+  return time_point<Clock, To>(floor<To>(t.time_since_epoch()));
+}
+
+template <class To, class Clock, class Duration>
+constexpr typename enable_if<detail::is_duration<To>::value,
+                             time_point<Clock, To>>::type
+ceil(time_point<Clock, Duration> const& t) {
+  return time_point<Clock, To>(ceil<To>(t.time_since_epoch()));
+}
+
+template <class To, class Clock, class Duration>
+constexpr
+    typename enable_if<detail::is_duration<To>::value &&
+                           !treat_as_floating_point<typename To::rep>::value,
+                       time_point<Clock, To>>::type
+    round(time_point<Clock, Duration> const& t) {
+  return time_point<Clock, To>(round<To>(t.time_since_epoch()));
+}
+
 template <class Clock, class D1, class R2, class P2>
 constexpr time_point<Clock, typename common_type<D1, duration<R2, P2>>::type>
 operator+(time_point<Clock, D1> const& t, duration<R2, P2> const& d) {

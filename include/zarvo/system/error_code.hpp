@@ -6,20 +6,31 @@
 //
 //   auto t2 = zarvo::orvel::thread_clock::now(zarvo::throws());  // throws
 //
+//   if (ec == zarvo::system::errc::invalid_argument) ...  // any category
+//   std::unordered_map<zarvo::system::error_code, int> seen;
+//
 // A failure is an int together with the category that says how to read it.
 // Both built-in categories read the value as an errno number; the system
 // category maps the values that have a portable meaning to the generic
 // category. Categories are compared by a 64-bit id, so a second object of a
 // built-in category made elsewhere (in another shared object, say) still
 // equals the first; a category with id 0 is identified by its address.
+//
+// An enumeration of one's own becomes a code or a condition as with the
+// standard: specialise is_error_code_enum (or is_error_condition_enum) for it
+// and declare make_error_code (or make_error_condition) beside it, where
+// argument-dependent lookup finds it.
 #ifndef ZARVO_SYSTEM_ERROR_CODE_HPP
 #define ZARVO_SYSTEM_ERROR_CODE_HPP
 
 #include <zarvo/system/detail/generic_category.hpp>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 
 // Categories hand std::string across the library boundary, so a consumer
 // must use the standard library, and the string ABI, that the library was
@@ -47,8 +58,112 @@
 namespace zarvo {
 namespace system {
 
+class error_category;
 class error_code;
 class error_condition;
+
+// Whether E converts implicitly to an error_code, through a
+// make_error_code(E) found by argument-dependent lookup.
+template <class E>
+struct is_error_code_enum : std::false_type {};
+
+// Whether E converts implicitly to an error_condition, through a
+// make_error_condition(E) found by argument-dependent lookup.
+template <class E>
+struct is_error_condition_enum : std::false_type {};
+
+template <class E>
+inline constexpr bool is_error_code_enum_v = is_error_code_enum<E>::value;
+template <class E>
+inline constexpr bool is_error_condition_enum_v =
+    is_error_condition_enum<E>::value;
+
+// The portable conditions, by the platform's errno numbers; each converts
+// implicitly to an error_condition in the generic category, so that a code
+// of any category compares with it through its category's mapping.
+enum class errc {
+  address_family_not_supported = EAFNOSUPPORT,
+  address_in_use = EADDRINUSE,
+  address_not_available = EADDRNOTAVAIL,
+  already_connected = EISCONN,
+  argument_list_too_long = E2BIG,
+  argument_out_of_domain = EDOM,
+  bad_address = EFAULT,
+  bad_file_descriptor = EBADF,
+  bad_message = EBADMSG,
+  broken_pipe = EPIPE,
+  connection_aborted = ECONNABORTED,
+  connection_already_in_progress = EALREADY,
+  connection_refused = ECONNREFUSED,
+  connection_reset = ECONNRESET,
+  cross_device_link = EXDEV,
+  destination_address_required = EDESTADDRREQ,
+  device_or_resource_busy = EBUSY,
+  directory_not_empty = ENOTEMPTY,
+  executable_format_error = ENOEXEC,
+  file_exists = EEXIST,
+  file_too_large = EFBIG,
+  filename_too_long = ENAMETOOLONG,
+  function_not_supported = ENOSYS,
+  host_unreachable = EHOSTUNREACH,
+  identifier_removed = EIDRM,
+  illegal_byte_sequence = EILSEQ,
+  inappropriate_io_control_operation = ENOTTY,
+  interrupted = EINTR,
+  invalid_argument = EINVAL,
+  invalid_seek = ESPIPE,
+  io_error = EIO,
+  is_a_directory = EISDIR,
+  message_size = EMSGSIZE,
+  network_down = ENETDOWN,
+  network_reset = ENETRESET,
+  network_unreachable = ENETUNREACH,
+  no_buffer_space = ENOBUFS,
+  no_child_process = ECHILD,
+  no_link = ENOLINK,
+  no_lock_available = ENOLCK,
+  no_message_available = ENODATA,
+  no_message = ENOMSG,
+  no_protocol_option = ENOPROTOOPT,
+  no_space_on_device = ENOSPC,
+  no_stream_resources = ENOSR,
+  no_such_device_or_address = ENXIO,
+  no_such_device = ENODEV,
+  no_such_file_or_directory = ENOENT,
+  no_such_process = ESRCH,
+  not_a_directory = ENOTDIR,
+  not_a_socket = ENOTSOCK,
+  not_a_stream = ENOSTR,
+  not_connected = ENOTCONN,
+  not_enough_memory = ENOMEM,
+  not_supported = ENOTSUP,
+  operation_canceled = ECANCELED,
+  operation_in_progress = EINPROGRESS,
+  operation_not_permitted = EPERM,
+  operation_not_supported = EOPNOTSUPP,
+  operation_would_block = EWOULDBLOCK,
+  owner_dead = EOWNERDEAD,
+  permission_denied = EACCES,
+  protocol_error = EPROTO,
+  protocol_not_supported = EPROTONOSUPPORT,
+  read_only_file_system = EROFS,
+  resource_deadlock_would_occur = EDEADLK,
+  resource_unavailable_try_again = EAGAIN,
+  result_out_of_range = ERANGE,
+  state_not_recoverable = ENOTRECOVERABLE,
+  stream_timeout = ETIME,
+  text_file_busy = ETXTBSY,
+  timed_out = ETIMEDOUT,
+  too_many_files_open_in_system = ENFILE,
+  too_many_files_open = EMFILE,
+  too_many_links = EMLINK,
+  too_many_symbolic_link_levels = ELOOP,
+  value_too_large = EOVERFLOW,
+  wrong_protocol_type = EPROTOTYPE
+};
+
+template <>
+struct is_error_condition_enum<errc> : std::true_type {};
 
 // How to read the values of one kind of failure. Derive from it, pass your
 // own id (or 0) to the constructor, and implement name() and message(int).
@@ -102,8 +217,14 @@ class error_category {
     return std::less<error_category const*>()(this, &rhs);
   }
 
+  // The id this category was built with; 0 for one known by its address.
+  unsigned long long id() const noexcept { return category_id; }
+
  protected:
   explicit error_category(unsigned long long id) noexcept : category_id(id) {}
+  // No id: the category is known by its address, as a category written for
+  // the standard library is.
+  error_category() noexcept : category_id(0) {}
   ~error_category() = default;
 
  private:
@@ -175,6 +296,18 @@ class error_condition {
         failed_flag(detail::failed_impl(ev, cat)),
         category_ptr(&cat) {}
 
+  // The condition make_error_condition(e) gives, found by argument-dependent
+  // lookup beside E.
+  template <class E,
+            class = std::enable_if_t<is_error_condition_enum<E>::value>>
+  error_condition(E e) noexcept : error_condition(make_error_condition(e)) {}
+
+  template <class E>
+  std::enable_if_t<is_error_condition_enum<E>::value, error_condition&>
+  operator=(E e) noexcept {
+    return *this = make_error_condition(e);
+  }
+
   void assign(int ev, error_category const& cat) noexcept {
     code_value = ev;
     failed_flag = detail::failed_impl(ev, cat);
@@ -228,6 +361,17 @@ class error_code {
       : code_value(ev),
         failed_flag(detail::failed_impl(ev, cat)),
         category_ptr(&cat) {}
+
+  // The code make_error_code(e) gives, found by argument-dependent lookup
+  // beside E.
+  template <class E, class = std::enable_if_t<is_error_code_enum<E>::value>>
+  error_code(E e) noexcept : error_code(make_error_code(e)) {}
+
+  template <class E>
+  std::enable_if_t<is_error_code_enum<E>::value, error_code&> operator=(
+      E e) noexcept {
+    return *this = make_error_code(e);
+  }
 
   void assign(int ev, error_category const& cat) noexcept {
     code_value = ev;
@@ -312,6 +456,35 @@ inline bool error_category::equivalent(error_code const& code,
   return *this == code.category() && code.value() == condition;
 }
 
+// e in the generic category.
+inline error_code make_error_code(errc e) noexcept {
+  return error_code(static_cast<int>(e), generic_category());
+}
+
+inline error_condition make_error_condition(errc e) noexcept {
+  return error_condition(static_cast<int>(e), generic_category());
+}
+
+namespace detail {
+
+// A hash that agrees with the category's ==: by id, or by address for a
+// category without one.
+inline std::size_t category_hash(error_category const& cat) noexcept {
+  return cat.id() != 0 ? std::hash<unsigned long long>()(cat.id())
+                       : std::hash<error_category const*>()(&cat);
+}
+
+// The value's hash mixed into the category's, so that the same value in two
+// categories seldom collides.
+inline std::size_t value_category_hash(int ev,
+                                       error_category const& cat) noexcept {
+  std::size_t const h = category_hash(cat);
+  return h ^ (std::hash<int>()(ev) + std::size_t{0x9E3779B9u} + (h << 6) +
+              (h >> 2));
+}
+
+}  // namespace detail
+
 // The text is built through message(int), which may allocate or throw; any
 // failure there gives a fixed text instead and leaves the buffer unwritten.
 inline char const* error_category::message(int ev, char* buffer,
@@ -363,5 +536,28 @@ inline error_condition system_error_category::default_error_condition(
 }  // namespace detail
 }  // namespace system
 }  // namespace zarvo
+
+// Codes and conditions key unordered containers: equal values hash equal,
+// and categories are told apart as == tells them apart.
+namespace std {
+
+template <>
+struct hash<zarvo::system::error_code> {
+  std::size_t operator()(zarvo::system::error_code const& ec) const noexcept {
+    return zarvo::system::detail::value_category_hash(ec.value(),
+                                                      ec.category());
+  }
+};
+
+template <>
+struct hash<zarvo::system::error_condition> {
+  std::size_t operator()(
+      zarvo::system::error_condition const& ec) const noexcept {
+    return zarvo::system::detail::value_category_hash(ec.value(),
+                                                      ec.category());
+  }
+};
+
+}  // namespace std
 
 #endif  // ZARVO_SYSTEM_ERROR_CODE_HPP

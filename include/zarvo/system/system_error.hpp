@@ -24,9 +24,19 @@ namespace system {
 
 class system_error : public std::runtime_error {
  public:
-  // Throws std::bad_alloc when the text cannot be copied.
+  // Each throws std::bad_alloc when the text cannot be copied. Without a
+  // text, what() is the category's message alone.
   system_error(int ev, error_category const& cat, char const* text)
       : std::runtime_error(text), stored_code(ev, cat) {}
+  system_error(int ev, error_category const& cat, std::string const& text)
+      : std::runtime_error(text), stored_code(ev, cat) {}
+  system_error(int ev, error_category const& cat)
+      : std::runtime_error(""), stored_code(ev, cat) {}
+  system_error(error_code ec, char const* text)
+      : std::runtime_error(text), stored_code(ec) {}
+  system_error(error_code ec, std::string const& text)
+      : std::runtime_error(text), stored_code(ec) {}
+  system_error(error_code ec) : std::runtime_error(""), stored_code(ec) {}
 
   // Copies the composed message too, if there is one; a copy made before the
   // first what() composes its own.

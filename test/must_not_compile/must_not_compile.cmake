@@ -1,0 +1,39 @@
+# Compiles one case of cases.cpp twice: with CONTROL defined it must
+# compile; without, it must fail, with a diagnostic at the line marked
+# "rejected: <case>" and, if MESSAGE is given, that text in the output.
+# Usage: cmake -DCXX=... -DSOURCE=cases.cpp -DINCLUDE=... -DCASE=...
+#              [-DMESSAGE=...] -P must_not_compile.cmake
+file(READ ${SOURCE} text)
+string(FIND "${text}" "rejected: ${CASE}\n" marker)
+if(marker EQUAL -1)
+  message(FATAL_ERROR "no line marked 'rejected: ${CASE}' in ${SOURCE}")
+endif()
+string(SUBSTRING "${text}" 0 ${marker} before)
+string(REGEX MATCHALL "\n" newlines "${before}")
+list(LENGTH newlines line)
+math(EXPR line "${line} + 1")
+
+set(compile ${CXX} -std=c++17 -fsyntax-only -I${INCLUDE} -DCASE_${CASE})
+
+execute_process(COMMAND ${compile} -DCONTROL ${SOURCE}
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the control of ${CASE} does not compile:\n${out}")
+endif()
+
+execute_process(COMMAND ${compile} ${SOURCE}
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(status EQUAL 0)
+  message(FATAL_ERROR "${CASE} compiles, but must be rejected")
+endif()
+get_filename_component(name ${SOURCE} NAME)
+string(REPLACE "." "\\." name_regex "${name}")
+if(NOT out MATCHES "${name_regex}:${line}:")
+  message(FATAL_ERROR
+    "${CASE} is rejected, but not at line ${line}:\n${out}")
+endif()
+if(DEFINED MESSAGE AND NOT out MATCHES "${MESSAGE}")
+  message(FATAL_ERROR
+    "${CASE} is rejected at line ${line}, but without '${MESSAGE}':\n${out}")
+endif()
+message(STATUS "${CASE}: control compiles; rejected at line ${line}")
