@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,9 +203,19 @@ TEST(concurrent_readings, every_clock_from_twice_as_many_threads_as_cores) {
 
   process_baseline base;
   {
-    long long const before = kernel_ns(CLOCK_MONOTONIC);
-    long long const real = count(orvel::process_real_cpu_clock::now());
-    base.real_offset = real - before;
+    // The offset from the narrowest of several brackets: a thread that is
+    // descheduled between the two reads (a loaded machine) would otherwise
+    // skew every later check by the time it waited.
+    long long narrowest = std::numeric_limits<long long>::max();
+    for (int i = 0; i < 20; ++i) {
+      long long const before = kernel_ns(CLOCK_MONOTONIC);
+      long long const real = count(orvel::process_real_cpu_clock::now());
+      long long const after = kernel_ns(CLOCK_MONOTONIC);
+      if (after - before < narrowest) {
+        narrowest = after - before;
+        base.real_offset = real - before;
+      }
+    }
     rusage children;
     getrusage(RUSAGE_CHILDREN, &children);
     base.children =
