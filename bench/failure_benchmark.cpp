@@ -48,9 +48,9 @@ struct thread_failure : table_failure<1> {};
 struct process_failure : table_failure<5> {};
 static_assert(sizeof zarvo_test::failing_clocks /
                       sizeof zarvo_test::failing_clocks[0] ==
-                  6,
+                  7,
               "the table's order: steady, thread, three single process "
-              "clocks, the combined one");
+              "clocks, the combined one, system");
 
 template <class Failure, bool ReadWhat>
 void orvel_throw(benchmark::State& state) {

@@ -26,7 +26,8 @@ static_assert(std::is_same<system_clock::time_point,
               "");
 static_assert(!system_clock::is_steady, "");
 static_assert(noexcept(system_clock::now()), "");
-static_assert(noexcept(system_clock::now(zarvo::throws())), "");
+// A failed query is thrown as system_error when ec is throws().
+static_assert(!noexcept(system_clock::now(zarvo::throws())), "");
 
 using SystemClockTest = zarvo_test::fake_platform_test;
 

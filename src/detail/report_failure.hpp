@@ -27,8 +27,18 @@ namespace detail {
 // errno is read at the one moment the rule allows.
 struct errno_value {};
 
+// Stands for errno when the call reported its failure, and for no value
+// (so EINVAL) when it reported a success it did not deliver: errno then
+// holds whatever an earlier call left there.
+struct errno_value_if {
+  bool call_failed;
+};
+
 inline int failure_value(int v) noexcept { return v; }
 inline int failure_value(errno_value) noexcept { return errno; }
+inline int failure_value(errno_value_if v) noexcept {
+  return v.call_failed ? errno : 0;
+}
 
 // Built and thrown in the clock's own frame: a helper frame of its own
 // would be one more frame for the unwinder to search and clean up, on every

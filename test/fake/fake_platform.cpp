@@ -32,6 +32,11 @@ struct state {
   bool time_of_day_scripted = false;
   long long tv_sec = 0;
   long long tv_usec = 0;
+  // With time_of_day_scripted: write the fields, fail (-1) with this
+  // errno, or return 0 writing nothing and leave errno at it.
+  enum class time_of_day_answer { written, failed, unwritten };
+  time_of_day_answer time_of_day = time_of_day_answer::written;
+  int time_of_day_errno = 0;
 
   std::uint64_t ticks = 0;
   std::uint32_t numer = 1;
@@ -92,6 +97,7 @@ void reset() {
   s.port_calls = 0;
   s.thread_info_calls = 0;
   s.time_of_day_scripted = false;
+  s.time_of_day = state::time_of_day_answer::written;
   s.ticks = 0;
   s.numer = 1;
   s.denom = 1;
@@ -112,6 +118,21 @@ void set_time_of_day(long long sec, long long usec) {
   s.time_of_day_scripted = true;
   s.tv_sec = sec;
   s.tv_usec = usec;
+  s.time_of_day = state::time_of_day_answer::written;
+}
+
+void fail_time_of_day(int err) {
+  state& s = fake_state();
+  s.time_of_day_scripted = true;
+  s.time_of_day = state::time_of_day_answer::failed;
+  s.time_of_day_errno = err;
+}
+
+void time_of_day_unwritten(int errno_left) {
+  state& s = fake_state();
+  s.time_of_day_scripted = true;
+  s.time_of_day = state::time_of_day_answer::unwritten;
+  s.time_of_day_errno = errno_left;
 }
 
 void set_ticks(std::uint64_t ticks) { fake_state().ticks = ticks; }
@@ -234,6 +255,12 @@ extern "C" int gettimeofday(struct timeval* tv,
     tv->tv_sec = ts.tv_sec;
     tv->tv_usec = static_cast<suseconds_t>(ts.tv_nsec / 1000);
     return 0;
+  }
+  // A failed or refused call leaves the record as it was, so a clock that
+  // converts it anyway converts garbage, which the tests would see.
+  if (s.time_of_day != state::time_of_day_answer::written) {
+    errno = s.time_of_day_errno;
+    return s.time_of_day == state::time_of_day_answer::failed ? -1 : 0;
   }
   tv->tv_sec = static_cast<time_t>(s.tv_sec);
   tv->tv_usec = static_cast<suseconds_t>(s.tv_usec);

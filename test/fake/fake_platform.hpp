@@ -44,6 +44,11 @@ struct scoped_reset {
 
 // gettimeofday fills exactly these fields.
 void set_time_of_day(long long sec, long long usec);
+// gettimeofday fails: returns -1 and sets errno to err, writing nothing.
+void fail_time_of_day(int err);
+// gettimeofday returns 0 having written nothing, as a refused system call
+// does, and leaves errno at errno_left (what an earlier call left there).
+void time_of_day_unwritten(int errno_left);
 
 // mach_absolute_time returns ticks; mach_timebase_info reports numer/denom
 // (default 1/1, ticks default 0).

@@ -16,6 +16,7 @@
 
 #include <dlfcn.h>
 #include <sys/syscall.h>
+#include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -25,10 +26,12 @@ using zarvo::system::system_category;
 using zarvo::system::system_error;
 
 // Where the vDSO cannot read the clock source (some virtual machines),
-// clock_gettime enters the kernel, and only there can a filter refuse it.
-// This machine's vDSO may serve the monotonic clock, so the tests take the
-// system call themselves when they ask for that; the library's calls reach
-// this definition before the C library's.
+// clock_gettime and gettimeofday enter the kernel, and only there can a
+// filter refuse them. This machine's vDSO may serve both, so the tests take
+// the system call themselves when they ask for that, with the C library's
+// handling of its return: -1 and errno for a refusal with an errno, and 0
+// with nothing written for one without. The library's calls reach these
+// definitions before the C library's.
 namespace {
 std::atomic<bool> vdso_cannot_serve{false};
 }  // namespace
@@ -41,6 +44,15 @@ extern "C" int clock_gettime(clockid_t id, struct timespec* ts) noexcept {
   static fn const real =
       reinterpret_cast<fn>(dlsym(RTLD_NEXT, "clock_gettime"));
   return real(id, ts);
+}
+
+extern "C" int gettimeofday(struct timeval* tv, void* tz) noexcept {
+  if (vdso_cannot_serve.load(std::memory_order_relaxed)) {
+    return static_cast<int>(syscall(SYS_gettimeofday, tv, tz));
+  }
+  using fn = int (*)(struct timeval*, void*);
+  static fn const real = reinterpret_cast<fn>(dlsym(RTLD_NEXT, "gettimeofday"));
+  return real(tv, tz);
 }
 
 namespace {
@@ -83,6 +95,10 @@ refusable_clock const thread_clocks[] = {
 
 refusable_clock const steady_clocks[] = {
     clock_entry<orvel::steady_clock>("orvel::steady_clock"),
+};
+
+refusable_clock const system_clocks[] = {
+    clock_entry<orvel::system_clock>("orvel::system_clock"),
 };
 
 // The errno a filter answers with, and the failure value the clocks must
@@ -187,6 +203,35 @@ TEST(RefusedCallsDeathTest, RefusedMonotonicClockIsASteadyClockFailure) {
   }
 }
 
+TEST(RefusedCallsDeathTest, RefusedTimeOfDayIsASystemClockFailure) {
+  for (refusable_clock const& c : system_clocks) {
+    for (refusal const& r : refusals) {
+      SCOPED_TRACE(describe(c, r));
+      EXPECT_EXIT(
+          {
+            vdso_cannot_serve = true;
+            refuse_and_check(SYS_gettimeofday, r, c);
+          },
+          ::testing::ExitedWithCode(0), "");
+    }
+  }
+}
+
+// A refusal without an errno sets none: whatever an earlier call left in
+// errno is not the failure's.
+TEST(RefusedCallsDeathTest, RefusedTimeOfDayIgnoresAnEarlierErrno) {
+  EXPECT_EXIT(
+      {
+        vdso_cannot_serve = true;
+        if (!test_support::refuse_system_call(SYS_gettimeofday, 0)) {
+          finish("no seccomp filter\n");
+        }
+        errno = ENOENT;
+        finish(check_refused(system_clocks[0], EINVAL));
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
 // Readings made before the refusal are the kernel's; the first reading
 // after it is a reported failure, never a count that went backwards.
 TEST(RefusedCallsDeathTest, SteadyClockDoesNotGoBackwardsSilently) {
@@ -239,5 +284,15 @@ TEST(RefusedCallsDeathTest, NoArgumentFormsStopWithAssertionsOn) {
         (void)steady_clocks[0].zero_without_ec();
       },
       "Internal Error");
+  for (unsigned err : {unsigned{EINVAL}, 0u}) {
+    SCOPED_TRACE(::testing::Message() << "gettimeofday refused, errno " << err);
+    EXPECT_DEATH(
+        {
+          vdso_cannot_serve = true;
+          test_support::refuse_system_call(SYS_gettimeofday, err);
+          (void)system_clocks[0].zero_without_ec();
+        },
+        "Internal Error");
+  }
 }
 #endif

@@ -76,6 +76,7 @@ struct failing_clock {
 // Calls by field: gettimeofday, times, sysconf_clk_tck, strerror,
 // mach_absolute_time, mach_timebase_info, pthread_mach_thread_np,
 // thread_info.
+inline constexpr fake::call_counts gettimeofday_only = {1, 0, 0, 0, 0, 0, 0, 0};
 inline constexpr fake::call_counts one_timebase_query = {0, 0, 0, 0,
                                                          0, 1, 0, 0};
 inline constexpr fake::call_counts two_timebase_queries = {0, 0, 0, 0,
@@ -94,6 +95,48 @@ inline void visible_times() {
   fake::set_clock_tick_rate(100);
   fake::set_times(12345, 7, 2, 3, 1);
 }
+
+// The system clock: gettimeofday failing, reported as its errno (EINVAL
+// for none); or returning "success" having written nothing, as a refused
+// system call does, reported as EINVAL whatever an earlier call left in
+// errno.
+template <int Errno>
+void fail_time_of_day() {
+  fake::fail_time_of_day(Errno);
+}
+
+template <int ErrnoLeft>
+void time_of_day_unwritten() {
+  fake::time_of_day_unwritten(ErrnoLeft);
+}
+
+inline constexpr failure_trigger wall_triggers[] = {
+    {"gettimeofday fails with EPERM", &fail_time_of_day<EPERM>, EPERM,
+     gettimeofday_only, nullptr},
+    {"gettimeofday fails with EFAULT", &fail_time_of_day<EFAULT>, EFAULT,
+     gettimeofday_only, nullptr},
+    {"gettimeofday fails with errno 0", &fail_time_of_day<0>, EINVAL,
+     gettimeofday_only, nullptr},
+    {"unwritten, errno 0", &time_of_day_unwritten<0>, EINVAL, gettimeofday_only,
+     nullptr},
+    {"unwritten, errno ENOENT left", &time_of_day_unwritten<ENOENT>, EINVAL,
+     gettimeofday_only, nullptr},
+};
+
+template <long long Sec, long long Usec>
+void time_of_day() {
+  fake::set_time_of_day(Sec, Usec);
+}
+
+// The edges of what a kernel writes (no microseconds, the most), and a
+// negative count of microseconds, which only the value the clock marks the
+// field with may turn into a failure.
+inline constexpr success wall_successes[] = {
+    {"1 s 2 us", &time_of_day<1, 2>, {{1000002000LL, 0, 0}}},
+    {"0 s 0 us", &time_of_day<0, 0>, {{0, 0, 0}}},
+    {"-1 s 999999 us", &time_of_day<-1, 999999>, {{-1000, 0, 0}}},
+    {"0 s -1 us", &time_of_day<0, -1>, {{-1000, 0, 0}}},
+};
 
 // The steady clock: a failed timebase query, the first (which picks the
 // reading) or the second (the factor of the full reading). The status
@@ -239,6 +282,7 @@ constexpr std::size_t count_of(T const (&)[N]) {
         successes, count_of(successes)                                     \
   }
 
+// The system and steady clocks share a file.
 inline constexpr char const steady_file[] = "detail/inlined/mac/orvel\\.hpp";
 inline constexpr char const thread_file[] =
     "detail/inlined/mac/thread_clock\\.hpp";
@@ -263,6 +307,8 @@ inline constexpr failing_clock failing_clocks[] = {
     ZARVO_TEST_FAILING_CLOCK(process_cpu_clock, "orvel::process_clock",
                              process_file, process_triggers,
                              combined_successes),
+    ZARVO_TEST_FAILING_CLOCK(system_clock, "orvel::system_clock", steady_file,
+                             wall_triggers, wall_successes),
 };
 
 #undef ZARVO_TEST_FAILING_CLOCK

@@ -29,7 +29,8 @@ namespace orvel {
 
 // Calendar time since 1970-01-01 00:00:00 UTC, at microsecond resolution
 // (every reading is a multiple of 1000 ns). It follows changes of the system
-// time, so it may jump backwards. It cannot fail.
+// time, so it may jump backwards. It fails only where the platform refuses
+// the call (a sandbox, say).
 class system_clock {
  public:
   using rep = long long;
@@ -38,11 +39,14 @@ class system_clock {
   using time_point = orvel::time_point<system_clock, duration>;
   static constexpr bool is_steady = false;
 
-  // The current time. Never throws.
+  // The current time. Never throws; a failed platform query is an internal
+  // error (an assertion; the epoch where assertions are off).
   static time_point now() noexcept;
 
-  // The same; clears ec unless it is throws(). Never throws.
-  static time_point now(system::error_code& ec) noexcept;
+  // The current time. On a failed query: throws system_error if ec is
+  // throws(), else stores the failure in ec and returns the epoch. On
+  // success ec is cleared.
+  static time_point now(system::error_code& ec);
 
   // Whole seconds of t, truncated toward zero (so -1.5 s gives -1).
   static std::time_t to_time_t(time_point const& t) noexcept;

@@ -21,19 +21,46 @@ static system_clock::time_point wall_reading(timeval const& tv) noexcept {
       seconds(tv.tv_sec) + microseconds(static_cast<long long>(tv.tv_usec))));
 }
 
+// What tv_usec holds until gettimeofday writes it. A kernel writes 0 to
+// 999999, so this tells a refused call that returned "success" having
+// written nothing from an answer; it fits the field's narrowest width
+// (32 bits) and leaves every other value, negative ones included, to the
+// conversion.
+constexpr suseconds_t unwritten_usec = -2147483647 - 1;
+
+// The status of gettimeofday, asked for tv with a null time zone: 0, or -1
+// with errno set. The microseconds are marked first.
+static int ask_time_of_day(timeval& tv) noexcept {
+  tv.tv_usec = unwritten_usec;
+  return gettimeofday(&tv, nullptr);
+}
+
+// True when the call wrote the record it reported.
+static bool answered(timeval const& tv) noexcept {
+  return tv.tv_usec != unwritten_usec;
+}
+
 }  // namespace orvel_detail
 
-// gettimeofday cannot fail for a valid pointer and a null time zone, so its
-// status is not looked at.
 system_clock::time_point system_clock::now() noexcept {
   timeval tv;
-  gettimeofday(&tv, nullptr);
+  int const status = orvel_detail::ask_time_of_day(tv);
+  if (status != 0 || !orvel_detail::answered(tv)) {
+    ZARVO_ORVEL_INTERNAL_ERROR();
+    return time_point();
+  }
   return orvel_detail::wall_reading(tv);
 }
 
-system_clock::time_point system_clock::now(system::error_code& ec) noexcept {
+system_clock::time_point system_clock::now(system::error_code& ec) {
   timeval tv;
-  gettimeofday(&tv, nullptr);
+  int const status = orvel_detail::ask_time_of_day(tv);
+  if (status != 0 || !orvel_detail::answered(tv)) {
+    // A "success" that wrote nothing set no errno: what errno holds was
+    // left by some earlier call.
+    return detail::report_failure<time_point>(
+        ec, detail::errno_value_if{status != 0}, "orvel::system_clock");
+  }
   detail::report_success(ec);
   return orvel_detail::wall_reading(tv);
 }
