@@ -7,6 +7,7 @@
 # cmake -DNM=llvm-nm -DCXXFILT=llvm-cxxfilt -DEXPECTED=exports.txt
 #       -DOUTPUT=list -DOBJECTS="a.o;b.o" -P exported_symbols.cmake
 cmake_policy(VERSION 3.25)
+include(${CMAKE_CURRENT_LIST_DIR}/../export_list.cmake)
 
 set(mangled "")
 foreach(object IN LISTS OBJECTS)
@@ -26,28 +27,9 @@ foreach(object IN LISTS OBJECTS)
 endforeach()
 list(REMOVE_DUPLICATES mangled)
 
-string(REPLACE ";" "\n" names_text "${mangled}")
-get_filename_component(output_dir "${OUTPUT}" DIRECTORY)
-file(WRITE "${OUTPUT}.names" "${names_text}\n")
-execute_process(COMMAND ${CXXFILT} -_
-  INPUT_FILE "${OUTPUT}.names"
-  OUTPUT_VARIABLE demangled_text RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "${CXXFILT} failed: ${status}")
-endif()
-string(REGEX REPLACE "\n$" "" demangled_text "${demangled_text}")
-# Brackets would hold lists together; no listed name has one.
-string(REPLACE "[" "(" demangled_text "${demangled_text}")
-string(REPLACE "]" ")" demangled_text "${demangled_text}")
-string(REPLACE "\n" ";" demangled "${demangled_text}")
-
-file(STRINGS ${EXPECTED} wanted_lines)
-set(wanted "")
-foreach(line IN LISTS wanted_lines)
-  if(NOT line MATCHES "^#" AND NOT line STREQUAL "")
-    list(APPEND wanted "${line}")
-  endif()
-endforeach()
+set(demangled ${mangled})
+zarvo_orvel_demangle(demangled LEADING_UNDERSCORE)
+zarvo_orvel_read_export_list(${EXPECTED} wanted)
 
 set(exported "")
 list(LENGTH mangled count)
@@ -61,7 +43,6 @@ if(count GREATER 0)
     endif()
   endforeach()
 endif()
-file(REMOVE "${OUTPUT}.names")
 file(WRITE "${OUTPUT}.new" "${exported}")
 file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.new")

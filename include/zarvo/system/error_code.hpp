@@ -81,85 +81,94 @@ inline constexpr bool is_error_condition_enum_v =
 // The portable conditions, by the platform's errno numbers; each converts
 // implicitly to an error_condition in the generic category, so that a code
 // of any category compares with it through its category's mapping.
+//
+// The names are listed once, here, as X(name, errno name); the system
+// category's table of portable values is made from the same list (in
+// detail/system_category_posix.hpp, which undefines it after that use).
+#define ZARVO_SYSTEM_DETAIL_ERRC_LIST(X)        \
+  X(address_family_not_supported, EAFNOSUPPORT) \
+  X(address_in_use, EADDRINUSE)                 \
+  X(address_not_available, EADDRNOTAVAIL)       \
+  X(already_connected, EISCONN)                 \
+  X(argument_list_too_long, E2BIG)              \
+  X(argument_out_of_domain, EDOM)               \
+  X(bad_address, EFAULT)                        \
+  X(bad_file_descriptor, EBADF)                 \
+  X(bad_message, EBADMSG)                       \
+  X(broken_pipe, EPIPE)                         \
+  X(connection_aborted, ECONNABORTED)           \
+  X(connection_already_in_progress, EALREADY)   \
+  X(connection_refused, ECONNREFUSED)           \
+  X(connection_reset, ECONNRESET)               \
+  X(cross_device_link, EXDEV)                   \
+  X(destination_address_required, EDESTADDRREQ) \
+  X(device_or_resource_busy, EBUSY)             \
+  X(directory_not_empty, ENOTEMPTY)             \
+  X(executable_format_error, ENOEXEC)           \
+  X(file_exists, EEXIST)                        \
+  X(file_too_large, EFBIG)                      \
+  X(filename_too_long, ENAMETOOLONG)            \
+  X(function_not_supported, ENOSYS)             \
+  X(host_unreachable, EHOSTUNREACH)             \
+  X(identifier_removed, EIDRM)                  \
+  X(illegal_byte_sequence, EILSEQ)              \
+  X(inappropriate_io_control_operation, ENOTTY) \
+  X(interrupted, EINTR)                         \
+  X(invalid_argument, EINVAL)                   \
+  X(invalid_seek, ESPIPE)                       \
+  X(io_error, EIO)                              \
+  X(is_a_directory, EISDIR)                     \
+  X(message_size, EMSGSIZE)                     \
+  X(network_down, ENETDOWN)                     \
+  X(network_reset, ENETRESET)                   \
+  X(network_unreachable, ENETUNREACH)           \
+  X(no_buffer_space, ENOBUFS)                   \
+  X(no_child_process, ECHILD)                   \
+  X(no_link, ENOLINK)                           \
+  X(no_lock_available, ENOLCK)                  \
+  X(no_message_available, ENODATA)              \
+  X(no_message, ENOMSG)                         \
+  X(no_protocol_option, ENOPROTOOPT)            \
+  X(no_space_on_device, ENOSPC)                 \
+  X(no_stream_resources, ENOSR)                 \
+  X(no_such_device_or_address, ENXIO)           \
+  X(no_such_device, ENODEV)                     \
+  X(no_such_file_or_directory, ENOENT)          \
+  X(no_such_process, ESRCH)                     \
+  X(not_a_directory, ENOTDIR)                   \
+  X(not_a_socket, ENOTSOCK)                     \
+  X(not_a_stream, ENOSTR)                       \
+  X(not_connected, ENOTCONN)                    \
+  X(not_enough_memory, ENOMEM)                  \
+  X(not_supported, ENOTSUP)                     \
+  X(operation_canceled, ECANCELED)              \
+  X(operation_in_progress, EINPROGRESS)         \
+  X(operation_not_permitted, EPERM)             \
+  X(operation_not_supported, EOPNOTSUPP)        \
+  X(operation_would_block, EWOULDBLOCK)         \
+  X(owner_dead, EOWNERDEAD)                     \
+  X(permission_denied, EACCES)                  \
+  X(protocol_error, EPROTO)                     \
+  X(protocol_not_supported, EPROTONOSUPPORT)    \
+  X(read_only_file_system, EROFS)               \
+  X(resource_deadlock_would_occur, EDEADLK)     \
+  X(resource_unavailable_try_again, EAGAIN)     \
+  X(result_out_of_range, ERANGE)                \
+  X(state_not_recoverable, ENOTRECOVERABLE)     \
+  X(stream_timeout, ETIME)                      \
+  X(text_file_busy, ETXTBSY)                    \
+  X(timed_out, ETIMEDOUT)                       \
+  X(too_many_files_open_in_system, ENFILE)      \
+  X(too_many_files_open, EMFILE)                \
+  X(too_many_links, EMLINK)                     \
+  X(too_many_symbolic_link_levels, ELOOP)       \
+  X(value_too_large, EOVERFLOW)                 \
+  X(wrong_protocol_type, EPROTOTYPE)
+
 enum class errc {
-  address_family_not_supported = EAFNOSUPPORT,
-  address_in_use = EADDRINUSE,
-  address_not_available = EADDRNOTAVAIL,
-  already_connected = EISCONN,
-  argument_list_too_long = E2BIG,
-  argument_out_of_domain = EDOM,
-  bad_address = EFAULT,
-  bad_file_descriptor = EBADF,
-  bad_message = EBADMSG,
-  broken_pipe = EPIPE,
-  connection_aborted = ECONNABORTED,
-  connection_already_in_progress = EALREADY,
-  connection_refused = ECONNREFUSED,
-  connection_reset = ECONNRESET,
-  cross_device_link = EXDEV,
-  destination_address_required = EDESTADDRREQ,
-  device_or_resource_busy = EBUSY,
-  directory_not_empty = ENOTEMPTY,
-  executable_format_error = ENOEXEC,
-  file_exists = EEXIST,
-  file_too_large = EFBIG,
-  filename_too_long = ENAMETOOLONG,
-  function_not_supported = ENOSYS,
-  host_unreachable = EHOSTUNREACH,
-  identifier_removed = EIDRM,
-  illegal_byte_sequence = EILSEQ,
-  inappropriate_io_control_operation = ENOTTY,
-  interrupted = EINTR,
-  invalid_argument = EINVAL,
-  invalid_seek = ESPIPE,
-  io_error = EIO,
-  is_a_directory = EISDIR,
-  message_size = EMSGSIZE,
-  network_down = ENETDOWN,
-  network_reset = ENETRESET,
-  network_unreachable = ENETUNREACH,
-  no_buffer_space = ENOBUFS,
-  no_child_process = ECHILD,
-  no_link = ENOLINK,
-  no_lock_available = ENOLCK,
-  no_message_available = ENODATA,
-  no_message = ENOMSG,
-  no_protocol_option = ENOPROTOOPT,
-  no_space_on_device = ENOSPC,
-  no_stream_resources = ENOSR,
-  no_such_device_or_address = ENXIO,
-  no_such_device = ENODEV,
-  no_such_file_or_directory = ENOENT,
-  no_such_process = ESRCH,
-  not_a_directory = ENOTDIR,
-  not_a_socket = ENOTSOCK,
-  not_a_stream = ENOSTR,
-  not_connected = ENOTCONN,
-  not_enough_memory = ENOMEM,
-  not_supported = ENOTSUP,
-  operation_canceled = ECANCELED,
-  operation_in_progress = EINPROGRESS,
-  operation_not_permitted = EPERM,
-  operation_not_supported = EOPNOTSUPP,
-  operation_would_block = EWOULDBLOCK,
-  owner_dead = EOWNERDEAD,
-  permission_denied = EACCES,
-  protocol_error = EPROTO,
-  protocol_not_supported = EPROTONOSUPPORT,
-  read_only_file_system = EROFS,
-  resource_deadlock_would_occur = EDEADLK,
-  resource_unavailable_try_again = EAGAIN,
-  result_out_of_range = ERANGE,
-  state_not_recoverable = ENOTRECOVERABLE,
-  stream_timeout = ETIME,
-  text_file_busy = ETXTBSY,
-  timed_out = ETIMEDOUT,
-  too_many_files_open_in_system = ENFILE,
-  too_many_files_open = EMFILE,
-  too_many_links = EMLINK,
-  too_many_symbolic_link_levels = ELOOP,
-  value_too_large = EOVERFLOW,
-  wrong_protocol_type = EPROTOTYPE
+#define ZARVO_SYSTEM_DETAIL_ERRC_ENUMERATOR(name, value) name = value,
+  ZARVO_SYSTEM_DETAIL_ERRC_LIST(ZARVO_SYSTEM_DETAIL_ERRC_ENUMERATOR)
+#undef ZARVO_SYSTEM_DETAIL_ERRC_ENUMERATOR
 };
 
 template <>

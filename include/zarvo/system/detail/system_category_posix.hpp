@@ -16,28 +16,17 @@ namespace zarvo {
 namespace system {
 namespace detail {
 
-// Whether ev is 0 or one of the errno values that have a portable name. The
-// table is written with the names, so it holds whatever numbers the platform
-// that builds it gives them; where two names share a number (EAGAIN and
-// EWOULDBLOCK) the repeat is harmless, since only presence is asked.
+// Whether ev is 0 or one of the errno values that have a portable name: the
+// values of the errc enumerators. The table holds whatever numbers the
+// platform that builds it gives the names; where two names share a number
+// (EAGAIN and EWOULDBLOCK) the repeat is harmless, since only presence is
+// asked.
 inline bool is_generic_value(int ev) noexcept {
+#define ZARVO_SYSTEM_DETAIL_ERRC_VALUE(name, value) \
+  static_cast<int>(errc::name),
   static int const gen[] = {
-      0,           EAFNOSUPPORT, EADDRINUSE,   EADDRNOTAVAIL, EISCONN,
-      E2BIG,       EDOM,         EFAULT,       EBADF,         EBADMSG,
-      EPIPE,       ECONNABORTED, EALREADY,     ECONNREFUSED,  ECONNRESET,
-      EXDEV,       EDESTADDRREQ, EBUSY,        ENOTEMPTY,     ENOEXEC,
-      EEXIST,      EFBIG,        ENAMETOOLONG, ENOSYS,        EHOSTUNREACH,
-      EIDRM,       EILSEQ,       ENOTTY,       EINTR,         EINVAL,
-      ESPIPE,      EIO,          EISDIR,       EMSGSIZE,      ENETDOWN,
-      ENETRESET,   ENETUNREACH,  ENOBUFS,      ECHILD,        ENOLINK,
-      ENOLCK,      ENODATA,      ENOMSG,       ENOPROTOOPT,   ENOSPC,
-      ENOSR,       ENXIO,        ENODEV,       ENOENT,        ESRCH,
-      ENOTDIR,     ENOTSOCK,     ENOSTR,       ENOTCONN,      ENOMEM,
-      ENOTSUP,     ECANCELED,    EINPROGRESS,  EPERM,         EOPNOTSUPP,
-      EWOULDBLOCK, EOWNERDEAD,   EACCES,       EPROTO,        EPROTONOSUPPORT,
-      EROFS,       EDEADLK,      EAGAIN,       ERANGE,        ENOTRECOVERABLE,
-      ETIME,       ETXTBSY,      ETIMEDOUT,    ENFILE,        EMFILE,
-      EMLINK,      ELOOP,        EOVERFLOW,    EPROTOTYPE};
+      0, ZARVO_SYSTEM_DETAIL_ERRC_LIST(ZARVO_SYSTEM_DETAIL_ERRC_VALUE)};
+#undef ZARVO_SYSTEM_DETAIL_ERRC_VALUE
   static_assert(sizeof(gen) / sizeof(gen[0]) == 79,
                 "0 and the 78 portable errno names");
   for (int const v : gen) {
@@ -57,5 +46,9 @@ inline error_condition system_category_default_error_condition_posix(
 }  // namespace detail
 }  // namespace system
 }  // namespace zarvo
+
+// Both uses of the list of portable names are done: the enumeration in
+// error_code.hpp, which is always read before this file, and the table.
+#undef ZARVO_SYSTEM_DETAIL_ERRC_LIST
 
 #endif  // ZARVO_SYSTEM_DETAIL_SYSTEM_CATEGORY_POSIX_HPP
