@@ -169,6 +169,10 @@ std::string check_refused(refusable_clock const& c, int expected) {
 }  // namespace
 
 TEST(RefusedCallsDeathTest, RefusedTimesIsAFailureOfEveryProcessClock) {
+  if (!test_support::seccomp_filters_available()) {
+    GTEST_SKIP() << "seccomp filters cannot be installed here "
+                    "(an emulator such as qemu-user, or a kernel without them)";
+  }
   for (refusable_clock const& c : process_clocks) {
     for (refusal const& r : refusals) {
       SCOPED_TRACE(describe(c, r));
@@ -180,6 +184,10 @@ TEST(RefusedCallsDeathTest, RefusedTimesIsAFailureOfEveryProcessClock) {
 
 // The thread clock reports every failure of the thread query as EINVAL.
 TEST(RefusedCallsDeathTest, RefusedGetrusageIsAThreadClockFailure) {
+  if (!test_support::seccomp_filters_available()) {
+    GTEST_SKIP() << "seccomp filters cannot be installed here "
+                    "(an emulator such as qemu-user, or a kernel without them)";
+  }
   for (refusable_clock const& c : thread_clocks) {
     for (refusal const& r : refusals) {
       SCOPED_TRACE(describe(c, r));
@@ -190,6 +198,10 @@ TEST(RefusedCallsDeathTest, RefusedGetrusageIsAThreadClockFailure) {
 }
 
 TEST(RefusedCallsDeathTest, RefusedMonotonicClockIsASteadyClockFailure) {
+  if (!test_support::seccomp_filters_available()) {
+    GTEST_SKIP() << "seccomp filters cannot be installed here "
+                    "(an emulator such as qemu-user, or a kernel without them)";
+  }
   for (refusable_clock const& c : steady_clocks) {
     for (refusal const& r : refusals) {
       SCOPED_TRACE(describe(c, r));
@@ -204,6 +216,10 @@ TEST(RefusedCallsDeathTest, RefusedMonotonicClockIsASteadyClockFailure) {
 }
 
 TEST(RefusedCallsDeathTest, RefusedTimeOfDayIsASystemClockFailure) {
+  if (!test_support::seccomp_filters_available()) {
+    GTEST_SKIP() << "seccomp filters cannot be installed here "
+                    "(an emulator such as qemu-user, or a kernel without them)";
+  }
   for (refusable_clock const& c : system_clocks) {
     for (refusal const& r : refusals) {
       SCOPED_TRACE(describe(c, r));
@@ -220,6 +236,10 @@ TEST(RefusedCallsDeathTest, RefusedTimeOfDayIsASystemClockFailure) {
 // A refusal without an errno sets none: whatever an earlier call left in
 // errno is not the failure's.
 TEST(RefusedCallsDeathTest, RefusedTimeOfDayIgnoresAnEarlierErrno) {
+  if (!test_support::seccomp_filters_available()) {
+    GTEST_SKIP() << "seccomp filters cannot be installed here "
+                    "(an emulator such as qemu-user, or a kernel without them)";
+  }
   EXPECT_EXIT(
       {
         vdso_cannot_serve = true;
@@ -235,6 +255,10 @@ TEST(RefusedCallsDeathTest, RefusedTimeOfDayIgnoresAnEarlierErrno) {
 // Readings made before the refusal are the kernel's; the first reading
 // after it is a reported failure, never a count that went backwards.
 TEST(RefusedCallsDeathTest, SteadyClockDoesNotGoBackwardsSilently) {
+  if (!test_support::seccomp_filters_available()) {
+    GTEST_SKIP() << "seccomp filters cannot be installed here "
+                    "(an emulator such as qemu-user, or a kernel without them)";
+  }
   EXPECT_EXIT(
       {
         vdso_cannot_serve = true;
@@ -262,6 +286,10 @@ TEST(RefusedCallsDeathTest, SteadyClockDoesNotGoBackwardsSilently) {
 // With assertions on, the no-argument form stops on the internal-error
 // check rather than return a reading nobody made.
 TEST(RefusedCallsDeathTest, NoArgumentFormsStopWithAssertionsOn) {
+  if (!test_support::seccomp_filters_available()) {
+    GTEST_SKIP() << "seccomp filters cannot be installed here "
+                    "(an emulator such as qemu-user, or a kernel without them)";
+  }
   for (refusable_clock const& c : process_clocks) {
     SCOPED_TRACE(c.text);
     EXPECT_DEATH(

@@ -11,6 +11,8 @@
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace test_support {
 
@@ -40,6 +42,27 @@ inline bool refuse_system_call(long number, unsigned err) {
   // has given up gaining any.
   return prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
+
+// Whether this process can install filters at all, asked in a child of its
+// own so that the caller stays unfiltered. An emulator that runs the
+// program in user space (qemu-user) passes system calls to the host kernel
+// itself and refuses to install a guest's filter; a kernel built without
+// seccomp refuses it too. The refused-call tests need the filter, so they
+// say why they cannot run there instead of failing for the wrong reason.
+inline bool seccomp_filters_available() {
+  static bool const available = [] {
+    pid_t const child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+      // A filter that matches no real call: installing it is the question.
+      _exit(refuse_system_call(-1, 0) ? 0 : 1);
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  }();
+  return available;
 }
 
 }  // namespace test_support
