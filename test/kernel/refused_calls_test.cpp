@@ -168,11 +168,19 @@ std::string check_refused(refusable_clock const& c, int expected) {
 
 }  // namespace
 
-TEST(RefusedCallsDeathTest, RefusedTimesIsAFailureOfEveryProcessClock) {
-  if (!test_support::seccomp_filters_available()) {
-    GTEST_SKIP() << "seccomp filters cannot be installed here "
-                    "(an emulator such as qemu-user, or a kernel without them)";
+// Every case installs a filter in a child; where none can be installed the
+// case says why instead of failing for the wrong reason.
+class RefusedCallsDeathTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test_support::seccomp_filters_available()) {
+      GTEST_SKIP() << "seccomp filters cannot be installed here (an emulator "
+                      "such as qemu-user, or a kernel without them)";
+    }
   }
+};
+
+TEST_F(RefusedCallsDeathTest, RefusedTimesIsAFailureOfEveryProcessClock) {
   for (refusable_clock const& c : process_clocks) {
     for (refusal const& r : refusals) {
       SCOPED_TRACE(describe(c, r));
@@ -183,11 +191,7 @@ TEST(RefusedCallsDeathTest, RefusedTimesIsAFailureOfEveryProcessClock) {
 }
 
 // The thread clock reports every failure of the thread query as EINVAL.
-TEST(RefusedCallsDeathTest, RefusedGetrusageIsAThreadClockFailure) {
-  if (!test_support::seccomp_filters_available()) {
-    GTEST_SKIP() << "seccomp filters cannot be installed here "
-                    "(an emulator such as qemu-user, or a kernel without them)";
-  }
+TEST_F(RefusedCallsDeathTest, RefusedGetrusageIsAThreadClockFailure) {
   for (refusable_clock const& c : thread_clocks) {
     for (refusal const& r : refusals) {
       SCOPED_TRACE(describe(c, r));
@@ -197,11 +201,7 @@ TEST(RefusedCallsDeathTest, RefusedGetrusageIsAThreadClockFailure) {
   }
 }
 
-TEST(RefusedCallsDeathTest, RefusedMonotonicClockIsASteadyClockFailure) {
-  if (!test_support::seccomp_filters_available()) {
-    GTEST_SKIP() << "seccomp filters cannot be installed here "
-                    "(an emulator such as qemu-user, or a kernel without them)";
-  }
+TEST_F(RefusedCallsDeathTest, RefusedMonotonicClockIsASteadyClockFailure) {
   for (refusable_clock const& c : steady_clocks) {
     for (refusal const& r : refusals) {
       SCOPED_TRACE(describe(c, r));
@@ -215,11 +215,7 @@ TEST(RefusedCallsDeathTest, RefusedMonotonicClockIsASteadyClockFailure) {
   }
 }
 
-TEST(RefusedCallsDeathTest, RefusedTimeOfDayIsASystemClockFailure) {
-  if (!test_support::seccomp_filters_available()) {
-    GTEST_SKIP() << "seccomp filters cannot be installed here "
-                    "(an emulator such as qemu-user, or a kernel without them)";
-  }
+TEST_F(RefusedCallsDeathTest, RefusedTimeOfDayIsASystemClockFailure) {
   for (refusable_clock const& c : system_clocks) {
     for (refusal const& r : refusals) {
       SCOPED_TRACE(describe(c, r));
@@ -235,11 +231,7 @@ TEST(RefusedCallsDeathTest, RefusedTimeOfDayIsASystemClockFailure) {
 
 // A refusal without an errno sets none: whatever an earlier call left in
 // errno is not the failure's.
-TEST(RefusedCallsDeathTest, RefusedTimeOfDayIgnoresAnEarlierErrno) {
-  if (!test_support::seccomp_filters_available()) {
-    GTEST_SKIP() << "seccomp filters cannot be installed here "
-                    "(an emulator such as qemu-user, or a kernel without them)";
-  }
+TEST_F(RefusedCallsDeathTest, RefusedTimeOfDayIgnoresAnEarlierErrno) {
   EXPECT_EXIT(
       {
         vdso_cannot_serve = true;
@@ -254,11 +246,7 @@ TEST(RefusedCallsDeathTest, RefusedTimeOfDayIgnoresAnEarlierErrno) {
 
 // Readings made before the refusal are the kernel's; the first reading
 // after it is a reported failure, never a count that went backwards.
-TEST(RefusedCallsDeathTest, SteadyClockDoesNotGoBackwardsSilently) {
-  if (!test_support::seccomp_filters_available()) {
-    GTEST_SKIP() << "seccomp filters cannot be installed here "
-                    "(an emulator such as qemu-user, or a kernel without them)";
-  }
+TEST_F(RefusedCallsDeathTest, SteadyClockDoesNotGoBackwardsSilently) {
   EXPECT_EXIT(
       {
         vdso_cannot_serve = true;
@@ -285,11 +273,7 @@ TEST(RefusedCallsDeathTest, SteadyClockDoesNotGoBackwardsSilently) {
 #ifndef NDEBUG
 // With assertions on, the no-argument form stops on the internal-error
 // check rather than return a reading nobody made.
-TEST(RefusedCallsDeathTest, NoArgumentFormsStopWithAssertionsOn) {
-  if (!test_support::seccomp_filters_available()) {
-    GTEST_SKIP() << "seccomp filters cannot be installed here "
-                    "(an emulator such as qemu-user, or a kernel without them)";
-  }
+TEST_F(RefusedCallsDeathTest, NoArgumentFormsStopWithAssertionsOn) {
   for (refusable_clock const& c : process_clocks) {
     SCOPED_TRACE(c.text);
     EXPECT_DEATH(
