@@ -5,9 +5,9 @@
 
 #include <unistd.h>
 
-// glibc declares its functions non-throwing in C++, and a replacement must
-// repeat the declaration's exception specification; Darwin's C library
-// declares none.
+// glibc marks its functions noexcept when compiled as C++, and a
+// replacement that leaves the mark off conflicts with glibc's own
+// declaration; Darwin's C library marks none, so there the mark must go.
 #if defined(__GLIBC__)
 #define ZARVO_C_LIBRARY_NOEXCEPT noexcept
 // glibc's sysconf is a thin front for __sysconf, which a replacement can
