@@ -67,20 +67,10 @@ endif()
 
 zarvo_orvel_read_export_list(${EXPECTED} expected)
 
-list(SORT actual)
-list(SORT expected)
-set(unexpected ${actual})
-list(REMOVE_ITEM unexpected ${expected})
-set(missing ${expected})
-list(REMOVE_ITEM missing ${actual})
-
-if(unexpected OR missing)
-  string(REPLACE ";" "\n  " unexpected_text "${unexpected}")
-  string(REPLACE ";" "\n  " missing_text "${missing}")
+zarvo_orvel_export_difference("${actual}" "${expected}" difference)
+if(difference)
   message(FATAL_ERROR
-    "exported symbols differ from ${EXPECTED}\n"
-    "exported but not expected:\n  ${unexpected_text}\n"
-    "expected but not exported:\n  ${missing_text}\n")
+    "exported symbols differ from ${EXPECTED}\n${difference}")
 endif()
 list(LENGTH actual count)
 message(STATUS "${count} exported symbols, as expected, under ${VERSION_NODE}")

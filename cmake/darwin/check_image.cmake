@@ -48,17 +48,10 @@ foreach(name IN LISTS listed)
   endif()
 endforeach()
 
-set(unexpected ${actual})
-list(REMOVE_ITEM unexpected ${expected})
-set(missing ${expected})
-list(REMOVE_ITEM missing ${actual})
-if(unexpected OR missing)
-  string(REPLACE ";" "\n  " unexpected_text "${unexpected}")
-  string(REPLACE ";" "\n  " missing_text "${missing}")
+zarvo_orvel_export_difference("${actual}" "${expected}" difference)
+if(difference)
   string(APPEND failures
-    "exported symbols of ${LIBRARY} differ from ${EXPECTED}\n"
-    "exported but not expected:\n  ${unexpected_text}\n"
-    "expected but not exported:\n  ${missing_text}\n")
+    "exported symbols of ${LIBRARY} differ from ${EXPECTED}\n${difference}")
 endif()
 list(LENGTH actual count)
 message(STATUS "${LIBRARY}: ${count} exported symbols")

@@ -28,24 +28,20 @@ static system_clock::time_point wall_reading(timeval const& tv) noexcept {
 // conversion.
 constexpr suseconds_t unwritten_usec = -2147483647 - 1;
 
-// The status of gettimeofday, asked for tv with a null time zone: 0, or -1
-// with errno set. The microseconds are marked first.
+// Asks gettimeofday for tv with a null time zone, the microseconds marked
+// first: 0 when the call answered, -1 when it failed (errno set), 1 when
+// it reported a success it did not deliver (errno not set).
 static int ask_time_of_day(timeval& tv) noexcept {
   tv.tv_usec = unwritten_usec;
-  return gettimeofday(&tv, nullptr);
-}
-
-// True when the call wrote the record it reported.
-static bool answered(timeval const& tv) noexcept {
-  return tv.tv_usec != unwritten_usec;
+  if (gettimeofday(&tv, nullptr) != 0) return -1;
+  return tv.tv_usec == unwritten_usec ? 1 : 0;
 }
 
 }  // namespace orvel_detail
 
 system_clock::time_point system_clock::now() noexcept {
   timeval tv;
-  int const status = orvel_detail::ask_time_of_day(tv);
-  if (status != 0 || !orvel_detail::answered(tv)) {
+  if (orvel_detail::ask_time_of_day(tv) != 0) {
     ZARVO_ORVEL_INTERNAL_ERROR();
     return time_point();
   }
@@ -55,11 +51,11 @@ system_clock::time_point system_clock::now() noexcept {
 system_clock::time_point system_clock::now(system::error_code& ec) {
   timeval tv;
   int const status = orvel_detail::ask_time_of_day(tv);
-  if (status != 0 || !orvel_detail::answered(tv)) {
+  if (status != 0) {
     // A "success" that wrote nothing set no errno: what errno holds was
     // left by some earlier call.
     return detail::report_failure<time_point>(
-        ec, detail::errno_value_if{status != 0}, "orvel::system_clock");
+        ec, detail::errno_value_if{status < 0}, "orvel::system_clock");
   }
   detail::report_success(ec);
   return orvel_detail::wall_reading(tv);
