@@ -1,9 +1,16 @@
-// The Mach kernel calls the clocks are written against. On Darwin they are
-// the system's own; elsewhere this project supplies them (linux_mach.cpp)
-// with the same names, types and meanings, so the clock code is the same
-// on both and only this header knows which one it got. On Linux the layer
-// also supplies times() with Darwin's meaning (-1 and errno on failure),
-// which the C library's own does not keep when the kernel refuses the call.
+// The platform seam. Every clock is written once, against Darwin's Mach
+// calls (src/detail/inlined/mac/), and every platform runs that same code:
+// this header gives it the calls. On Darwin they are the system's own; on
+// any other platform this project supplies them in a layer of its own
+// (src/platform/<platform>_mach.cpp) with the same names, types and
+// meanings, so only this header, and cmake/platform.cmake in the build,
+// know one system from another. A new platform is a branch below, a
+// branch there, and its layer.
+//
+// The clocks also call POSIX functions (gettimeofday, times, sysconf)
+// straight from the C library. Linux's layer supplies times() as well: the
+// C library's own does not keep POSIX's -1 and errno when the kernel
+// refuses the call.
 #ifndef ZARVO_SRC_PLATFORM_MACH_HPP
 #define ZARVO_SRC_PLATFORM_MACH_HPP
 
@@ -105,8 +112,13 @@ ZARVO_ORVEL_MACH_CALL kern_return_t thread_info(thread_inspect_t thread,
 static_assert(sizeof(thread_basic_info_data_t) == 10 * sizeof(natural_t),
               "the basic record is ten 32-bit words");
 
+// The layer's calls, where the real library compiles them into the clocks.
 #if defined(ZARVO_ORVEL_INLINE_PLATFORM)
+#if defined(__linux__)
 #include "platform/linux_mach_calls.hpp"
+#else
+#error "this platform's layer has no inline calls"
+#endif
 #endif
 
 #endif
