@@ -1,8 +1,7 @@
 # Checks the Mach-O images of a Darwin cross build, which cannot run here:
 #
-# - LIBRARY exports exactly the names in EXPECTED (test/exports.txt, Mach-O's
-#   leading underscore aside); with ENTRY_POINTS_ONLY, only its clock entry
-#   points, none of its type identities;
+# - LIBRARY exports exactly the names of abi/exports.txt as the ABI (macho-
+#   x86_64 or macho-arm64) spells them (cmake/exports.cmake);
 # - LIBRARY's install name is @rpath/<file name with SOVERSION>, its
 #   compatibility version SOVERSION and its current version VERSION, as the
 #   Linux SONAME carries SOVERSION;
@@ -13,11 +12,11 @@
 #   link error on Darwin, so it fails here. An image with a flat namespace
 #   may also look up what LIBRARY takes from the system library.
 #
-# cmake -DNM=llvm-nm -DCXXFILT=llvm-cxxfilt -DOBJDUMP=llvm-objdump
-#       -DLIBRARY=lib.dylib -DEXPECTED=exports.txt [-DENTRY_POINTS_ONLY=ON]
-#       -DSOVERSION=0 -DVERSION=0.1.0 -DIMAGES="a;b" -P check_image.cmake
+# cmake -DABI=macho-x86_64 -DNM=llvm-nm -DCXXFILT=llvm-cxxfilt
+#       -DOBJDUMP=llvm-objdump -DLIBRARY=lib.dylib -DSOVERSION=0
+#       -DVERSION=0.1.0 -DIMAGES="a;b" -P check_image.cmake
 cmake_policy(VERSION 3.25)
-include(${CMAKE_CURRENT_LIST_DIR}/../export_list.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../exports.cmake)
 
 function(run out)
   execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE status)
@@ -30,31 +29,8 @@ endfunction()
 set(failures "")
 
 # --- Exports
-run(listing ${NM} -m --defined-only ${LIBRARY})
-string(REPLACE "\n" ";" lines "${listing}")
-set(actual "")
-foreach(line IN LISTS lines)
-  if(line MATCHES "\\) (weak )?external ([^ ]+)")
-    list(APPEND actual "${CMAKE_MATCH_2}")
-  endif()
-endforeach()
-zarvo_orvel_demangle(actual LEADING_UNDERSCORE)
-
-zarvo_orvel_read_export_list(${EXPECTED} listed)
-set(expected "")
-foreach(name IN LISTS listed)
-  if(NOT (ENTRY_POINTS_ONLY AND name MATCHES "^typeinfo"))
-    list(APPEND expected "${name}")
-  endif()
-endforeach()
-
-zarvo_orvel_export_difference("${actual}" "${expected}" difference)
-if(difference)
-  string(APPEND failures
-    "exported symbols of ${LIBRARY} differ from ${EXPECTED}\n${difference}")
-endif()
-list(LENGTH actual count)
-message(STATUS "${LIBRARY}: ${count} exported symbols")
+zarvo_orvel_check_exports(${ABI} "${LIBRARY}" "${NM}" report)
+string(APPEND failures "${report}")
 
 # --- Install name and versions
 run(headers ${OBJDUMP} --macho --private-headers ${LIBRARY})
@@ -82,6 +58,37 @@ else()
 endif()
 
 # --- Undefined symbols
+# Demangles the list named by names_var in place, element for element, with
+# one call of CXXFILT for all of it, less Mach-O's leading underscore. Only
+# to tell the C++ run time's names from others: the patterns below hold for
+# any demangler's spelling. Brackets in a demangled name (an ABI tag) become
+# parentheses: CMake would otherwise hold the elements between them together.
+function(demangle names_var)
+  if(NOT ${names_var})
+    return()
+  endif()
+  string(REPLACE ";" "\n" text "${${names_var}}")
+  string(RANDOM LENGTH 8 tag)
+  set(names_file "${CMAKE_CURRENT_BINARY_DIR}/zarvo-orvel-names-${tag}.txt")
+  file(WRITE "${names_file}" "${text}\n")
+  execute_process(COMMAND ${CXXFILT} -_ INPUT_FILE "${names_file}"
+    OUTPUT_VARIABLE out RESULT_VARIABLE status)
+  file(REMOVE "${names_file}")
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${CXXFILT} failed: ${status}")
+  endif()
+  string(REGEX REPLACE "\n$" "" out "${out}")
+  string(REPLACE "[" "(" out "${out}")
+  string(REPLACE "]" ")" out "${out}")
+  string(REPLACE "\n" ";" out "${out}")
+  list(LENGTH ${names_var} given)
+  list(LENGTH out demangled)
+  if(NOT given EQUAL demangled)
+    message(FATAL_ERROR "${CXXFILT} gave ${demangled} names for ${given}")
+  endif()
+  set(${names_var} "${out}" PARENT_SCOPE)
+endfunction()
+
 # The C++ run time: the standard library, the ABI library's entry points,
 # the allocation functions, and the type identities and tables of the
 # standard's classes and of the fundamental types.
@@ -137,7 +144,7 @@ foreach(image IN LISTS LIBRARY IMAGES)
       string(APPEND failures "${image}: unexpected listing line: ${line}\n")
     endif()
   endforeach()
-  zarvo_orvel_demangle(looked_up LEADING_UNDERSCORE)
+  demangle(looked_up)
   foreach(name IN LISTS looked_up)
     is_runtime("${name}" runtime)
     if(NOT runtime)

@@ -1,0 +1,275 @@
+# The library's exports, from the one list abi/exports.txt: the names each
+# platform's ABI gives them, the file that makes each linker export exactly
+# those, and the check that a built library exports exactly those.
+#
+# Names are compared mangled, never demangled: a demangler's spelling changes
+# between versions (`> >` became `>>`), a mangled name does not.
+#
+# An ABI here is a platform's spelling of the list:
+#
+#   ABI            {time_t} {intmax_t} prefix  type identities  linker file
+#   elf            l        l          none    exported         version script
+#   macho-x86_64   l        l          _       exported         exported list
+#   macho-arm64    l        l          _       hidden (1)       exported list
+#
+# (1) arm64 Darwin's C++ ABI compares type identities by name, and the
+#     compiler makes them private externals, which no linker can export.
+#
+# A new ABI is a branch in zarvo_orvel_abi_spelling (its codes and prefix),
+# one in zarvo_orvel_build_abi (when a build has it), one in
+# zarvo_orvel_limit_exports (its linker's file) and one in
+# zarvo_orvel_exported_names (how its images list their exports).
+#
+# As a module: include() it and call the functions. As a script, the check:
+#   cmake -DABI=elf -DLIBRARY=lib.so -DNM=nm [-DVERSION_NODE=node]
+#         -P cmake/exports.cmake
+cmake_policy(VERSION 3.25)
+include_guard(GLOBAL)
+
+set(ZARVO_ORVEL_EXPORT_LIST "${CMAKE_CURRENT_LIST_DIR}/../abi/exports.txt")
+get_filename_component(ZARVO_ORVEL_EXPORT_LIST "${ZARVO_ORVEL_EXPORT_LIST}"
+  ABSOLUTE)
+
+# Sets out_var to the list's canonical names (first field of every line but
+# comments and blank ones) and, with DESCRIPTIONS var, var to what each
+# declares, element for element.
+function(zarvo_orvel_read_exports out_var)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESCRIPTIONS" "")
+  file(STRINGS "${ZARVO_ORVEL_EXPORT_LIST}" lines)
+  set(names "")
+  set(descriptions "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^#" OR line MATCHES "^[ \t]*$")
+      continue()
+    endif()
+    if(NOT line MATCHES "^([^ \t]+)[ \t]+([^ \t].*)$")
+      message(FATAL_ERROR "${ZARVO_ORVEL_EXPORT_LIST}: not a name and what "
+        "it declares: ${line}")
+    endif()
+    list(APPEND names "${CMAKE_MATCH_1}")
+    list(APPEND descriptions "${CMAKE_MATCH_2}")
+  endforeach()
+  set(${out_var} "${names}" PARENT_SCOPE)
+  if(arg_DESCRIPTIONS)
+    set(${arg_DESCRIPTIONS} "${descriptions}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Sets, in the caller's scope, the spelling of ABI: time_t and intmax_t (the
+# Itanium codes of the two types), prefix (what the object format puts
+# before every name) and type_identities (whether the library exports them).
+macro(zarvo_orvel_abi_spelling abi)
+  if("${abi}" STREQUAL "elf")
+    set(time_t l)
+    set(intmax_t l)
+    set(prefix "")
+    set(type_identities ON)
+  elseif("${abi}" STREQUAL "macho-x86_64")
+    set(time_t l)
+    set(intmax_t l)
+    set(prefix _)
+    set(type_identities ON)
+  elseif("${abi}" STREQUAL "macho-arm64")
+    set(time_t l)
+    set(intmax_t l)
+    set(prefix _)
+    set(type_identities OFF)
+  else()
+    message(FATAL_ERROR "no export spelling for the ABI '${abi}'")
+  endif()
+endmacro()
+
+# Sets out_var to the ABI of the build being configured.
+function(zarvo_orvel_build_abi out_var)
+  if(APPLE AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm64|aarch64)$")
+    set(abi macho-arm64)
+  elseif(APPLE)
+    set(abi macho-x86_64)
+  else()
+    set(abi elf)
+  endif()
+  set(${out_var} ${abi} PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to the names a library built for ABI exports, as its images
+# spell them; with DESCRIPTIONS var, var to what each declares.
+function(zarvo_orvel_exports_for abi out_var)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "DESCRIPTIONS" "")
+  zarvo_orvel_abi_spelling("${abi}")
+  zarvo_orvel_read_exports(canonical DESCRIPTIONS described)
+  set(names "")
+  set(descriptions "")
+  set(i 0)
+  foreach(name IN LISTS canonical)
+    list(GET described ${i} description)
+    math(EXPR i "${i} + 1")
+    # _ZTI and _ZTS: a type identity and its name.
+    if(NOT type_identities AND name MATCHES "^_ZT[IS]")
+      continue()
+    endif()
+    string(REPLACE "{time_t}" "${time_t}" name "${name}")
+    string(REPLACE "{intmax_t}" "${intmax_t}" name "${name}")
+    if(name MATCHES "[{}]")
+      message(FATAL_ERROR
+        "${ZARVO_ORVEL_EXPORT_LIST}: unknown placeholder in ${name}")
+    endif()
+    list(APPEND names "${prefix}${name}")
+    list(APPEND descriptions "${description}")
+  endforeach()
+  set(${out_var} "${names}" PARENT_SCOPE)
+  if(arg_DESCRIPTIONS)
+    set(${arg_DESCRIPTIONS} "${descriptions}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Makes target export exactly the list's names: the version script on ELF,
+# where every export also carries VERSION_NODE, or the exported-symbols list
+# of Darwin's linker. The file is written at configure time, from the list.
+function(zarvo_orvel_limit_exports target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "VERSION_NODE" "")
+  zarvo_orvel_build_abi(abi)
+  zarvo_orvel_exports_for(${abi} names)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    "${ZARVO_ORVEL_EXPORT_LIST}")
+  set(header "Generated from abi/exports.txt; edit that list.")
+  if(abi STREQUAL "elf")
+    if(NOT arg_VERSION_NODE)
+      message(FATAL_ERROR "zarvo_orvel_limit_exports: no VERSION_NODE")
+    endif()
+    set(file "${PROJECT_BINARY_DIR}/zarvo_orvel.map")
+    set(text "/* ${header} */\n${arg_VERSION_NODE} {\n  global:\n")
+    foreach(name IN LISTS names)
+      string(APPEND text "    ${name};\n")
+    endforeach()
+    string(APPEND text "  local: *;\n};\n")
+    target_link_options(${target} PRIVATE "LINKER:--version-script=${file}")
+  else()
+    set(file "${PROJECT_BINARY_DIR}/zarvo_orvel.exported_symbols")
+    # Names only: ld64.lld reads a comment line as names.
+    string(REPLACE ";" "\n" text "${names}")
+    string(APPEND text "\n")
+    target_link_options(${target} PRIVATE
+      "LINKER:-exported_symbols_list,${file}")
+  endif()
+  file(CONFIGURE OUTPUT "${file}" CONTENT "${text}" @ONLY)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${file}")
+endfunction()
+
+# Sets out_var to the names LIBRARY, built for ABI, exports, read with NM.
+# On ELF, also sets unversioned_var to the exports that do not carry
+# VERSION_NODE, and node_var to whether the node itself is defined.
+function(zarvo_orvel_exported_names abi library nm out_var)
+  cmake_parse_arguments(PARSE_ARGV 4 arg ""
+    "VERSION_NODE;UNVERSIONED;NODE_DEFINED" "")
+  if(abi STREQUAL "elf")
+    set(command ${nm} -D --defined-only "${library}")
+  else()
+    set(command ${nm} -m --defined-only "${library}")
+  endif()
+  execute_process(COMMAND ${command}
+    OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${command} failed: ${status}")
+  endif()
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(names "")
+  set(unversioned "")
+  set(node_defined OFF)
+  foreach(line IN LISTS lines)
+    if(abi STREQUAL "elf")
+      # nm shows a versioned symbol as name@@node, and the node itself as
+      # an absolute symbol of its own (llvm-nm as node@@node).
+      if(NOT line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) (.+)$")
+        continue()
+      endif()
+      set(type "${CMAKE_MATCH_1}")
+      set(name "${CMAKE_MATCH_2}")
+      if(arg_VERSION_NODE AND type STREQUAL "A" AND
+         name MATCHES "^${arg_VERSION_NODE}(@@${arg_VERSION_NODE})?$")
+        set(node_defined ON)
+      elseif(arg_VERSION_NODE AND name MATCHES "^(.+)@@${arg_VERSION_NODE}$")
+        list(APPEND names "${CMAKE_MATCH_1}")
+      else()
+        string(REGEX REPLACE "@.*$" "" bare "${name}")
+        list(APPEND names "${bare}")
+        list(APPEND unversioned "${name}")
+      endif()
+    # "0000 (__TEXT,__text) external __ZN...", "... weak external ...";
+    # "private external" and "non-external" are not exported.
+    elseif(line MATCHES "\\) (weak )?external ([^ ]+)")
+      list(APPEND names "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+  set(${out_var} "${names}" PARENT_SCOPE)
+  if(arg_UNVERSIONED)
+    set(${arg_UNVERSIONED} "${unversioned}" PARENT_SCOPE)
+  endif()
+  if(arg_NODE_DEFINED)
+    set(${arg_NODE_DEFINED} ${node_defined} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Sets out_var to a report of how LIBRARY's exports differ from the list for
+# ABI, or to "" when they are the same names (and, on ELF, all carry
+# VERSION_NODE, which is required there).
+function(zarvo_orvel_check_exports abi library nm out_var)
+  cmake_parse_arguments(PARSE_ARGV 4 arg "" "VERSION_NODE" "")
+  if(abi STREQUAL "elf" AND NOT arg_VERSION_NODE)
+    message(FATAL_ERROR "zarvo_orvel_check_exports: no VERSION_NODE")
+  endif()
+  zarvo_orvel_exports_for(${abi} expected DESCRIPTIONS descriptions)
+  zarvo_orvel_exported_names(${abi} "${library}" "${nm}" actual
+    VERSION_NODE "${arg_VERSION_NODE}"
+    UNVERSIONED unversioned NODE_DEFINED node_defined)
+
+  set(report "")
+  set(unexpected ${actual})
+  if(expected)
+    list(REMOVE_ITEM unexpected ${expected})
+  endif()
+  set(missing "")
+  set(i 0)
+  foreach(name IN LISTS expected)
+    list(GET descriptions ${i} description)
+    math(EXPR i "${i} + 1")
+    if(NOT name IN_LIST actual)
+      list(APPEND missing "${name}  ${description}")
+    endif()
+  endforeach()
+  if(unexpected OR missing)
+    list(SORT unexpected)
+    string(REPLACE ";" "\n  " unexpected_text "${unexpected}")
+    string(REPLACE ";" "\n  " missing_text "${missing}")
+    string(APPEND report
+      "exported symbols of ${library} differ from ${ZARVO_ORVEL_EXPORT_LIST}\n"
+      "exported but not listed:\n  ${unexpected_text}\n"
+      "listed but not exported:\n  ${missing_text}\n")
+  endif()
+  if(abi STREQUAL "elf" AND (NOT node_defined OR unversioned))
+    string(REPLACE ";" "\n  " unversioned_text "${unversioned}")
+    string(APPEND report
+      "the exports are not all under the version node ${arg_VERSION_NODE}\n"
+      "node defined: ${node_defined}\n"
+      "exported without it:\n  ${unversioned_text}\n")
+  endif()
+  if(NOT report)
+    list(LENGTH actual count)
+    message(STATUS "${library}: ${count} exported symbols, as listed")
+  endif()
+  set(${out_var} "${report}" PARENT_SCOPE)
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  if(NOT ABI OR NOT LIBRARY)
+    message(FATAL_ERROR "usage: cmake -DABI=elf -DLIBRARY=lib.so -DNM=nm "
+      "[-DVERSION_NODE=node] -P exports.cmake")
+  endif()
+  if(NOT NM)
+    set(NM nm)
+  endif()
+  zarvo_orvel_check_exports(${ABI} "${LIBRARY}" "${NM}" report
+    VERSION_NODE "${VERSION_NODE}")
+  if(report)
+    message(FATAL_ERROR "${report}")
+  endif()
+endif()
