@@ -8,11 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/chrono.h>
 #include <fmt/format.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <ratio>
 #include <sstream>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -151,6 +157,181 @@ TEST(FmtFormatting, FillAlignWidthPrecision) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(c.formatted, c.expected);
   }
+}
+
+// fmt's own text for the equal std::chrono duration, with the differences
+// of design: a microsecond is "us" in ours, where fmt writes the micro sign;
+// a minute and a day are "min" and "d", as the standard's operator<< and
+// fmt 10 on write them, where fmt 9 writes "m" and "[86400]s".
+template <class Rep, class Period>
+std::string peer(std::chrono::duration<Rep, Period> d) {
+  std::string text = fmt::format("{}", d);
+  auto replace_unit = [&text](std::string const& theirs, char const* ours) {
+    ASSERT_GE(text.size(), theirs.size()) << text;
+    ASSERT_EQ(text.substr(text.size() - theirs.size()), theirs) << text;
+    text.replace(text.size() - theirs.size(), theirs.size(), ours);
+  };
+  if constexpr (std::is_same<Period, std::micro>::value) {
+    replace_unit("\xC2\xB5s", "us");
+  } else if constexpr (FMT_VERSION < 100000 &&
+                       std::is_same<Period, std::ratio<60>>::value) {
+    replace_unit("m", "min");
+  } else if constexpr (FMT_VERSION < 100000 &&
+                       std::is_same<Period, std::ratio<86400>>::value) {
+    replace_unit("[86400]s", "d");
+  }
+  return text;
+}
+
+// The count alone, as fmt writes a std::chrono duration's count.
+std::string peer_count(double v) {
+  std::string const text = peer(std::chrono::duration<double, std::nano>(v));
+  return text.substr(0, text.size() - 2);
+}
+
+// Without a precision a floating count has six significant digits, as
+// fmt's chrono durations and an ostream's default flags write it, not the
+// shortest text that reads back exactly.
+TEST(FmtFormatting, FloatingCountsAsFmtWritesStdChrono) {
+  double const inf = std::numeric_limits<double>::infinity();
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  struct {
+    double count;
+    char const* expected;  // in nanoseconds
+  } const cases[] = {
+      {1.0 / 3, "0.333333ns"},
+      {1234567, "1.23457e+06ns"},
+      {0.1 + 0.2, "0.3ns"},
+      {1234565, "1.23456e+06ns"},  // a tie, to even as printf rounds
+      {123456.5, "123456ns"},
+      {999999.5, "1e+06ns"},
+      {100000, "100000ns"},
+      {1e-4, "0.0001ns"},
+      {1e-5, "1e-05ns"},
+      {2.5, "2.5ns"},
+      {0.0, "0ns"},
+      {-0.0, "-0ns"},
+      {-1.0 / 3, "-0.333333ns"},
+      {1e300, "1e+300ns"},
+      {5e-324, "4.94066e-324ns"},
+      {inf, "infns"},
+      {-inf, "-infns"},
+      {nan, "nanns"},
+      {-nan, "-nanns"},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.expected);
+    duration<double, zarvo::nano> const ours(c.count);
+    std::string const theirs =
+        peer(std::chrono::duration<double, std::nano>(c.count));
+    EXPECT_EQ(theirs, c.expected);
+    EXPECT_EQ(fmt::format("{}", ours), theirs);
+    EXPECT_EQ(streamed(ours), theirs);
+  }
+}
+
+TEST(FmtFormatting, FloatingCountsOfEveryUnitAndShape) {
+  using steady_double =
+      orvel::time_point<orvel::steady_clock, duration<double, zarvo::nano>>;
+  steady_double const tp{duration<double, zarvo::nano>(1.0 / 3)};
+  process_times<double> const times{1.0 / 3, 1234567, 0.1 + 0.2};
+  duration<process_times<double>, zarvo::nano> const triple(times);
+  text_case const cases[] = {
+      {"us", fmt::format("{}", duration<double, zarvo::micro>(0.1 + 0.2)),
+       peer(std::chrono::duration<double, std::micro>(0.1 + 0.2))},
+      {"ms", fmt::format("{}", duration<double, zarvo::milli>(2.0 / 3)),
+       peer(std::chrono::duration<double, std::milli>(2.0 / 3))},
+      {"s", fmt::format("{}", duration<double>(1e7 / 3)),
+       peer(std::chrono::duration<double>(1e7 / 3))},
+      {"min", fmt::format("{}", duration<double, ratio<60>>(0.1 + 0.7)),
+       peer(std::chrono::duration<double, std::ratio<60>>(0.1 + 0.7))},
+      {"h", fmt::format("{}", duration<double, ratio<3600>>(1.0 / 7)),
+       peer(std::chrono::duration<double, std::ratio<3600>>(1.0 / 7))},
+      {"d", fmt::format("{}", duration<double, ratio<86400>>(12345678.9)),
+       peer(std::chrono::duration<double, std::ratio<86400>>(12345678.9))},
+      {"[N/D]s", fmt::format("{}", duration<double, ratio<1, 30>>(1.0 / 3)),
+       peer(std::chrono::duration<double, std::ratio<1, 30>>(1.0 / 3))},
+      {"float", fmt::format("{}", duration<float, zarvo::nano>(0.1f)),
+       peer(std::chrono::duration<float, std::nano>(0.1f))},
+      {"long double",
+       fmt::format("{}", duration<long double, zarvo::nano>(1.0L / 3)),
+       peer(std::chrono::duration<long double, std::nano>(1.0L / 3))},
+      {"time point", fmt::format("{}", tp),
+       peer(std::chrono::duration<double, std::nano>(1.0 / 3)) +
+           " since epoch"},
+      {"triple", fmt::format("{}", times),
+       "{" + peer_count(1.0 / 3) + ";" + peer_count(1234567) + ";" +
+           peer_count(0.1 + 0.2) + "}"},
+      {"duration of triples", fmt::format("{}", triple),
+       "{" + peer_count(1.0 / 3) + ";" + peer_count(1234567) + ";" +
+           peer_count(0.1 + 0.2) + "}ns"},
+      // A precision still gives that many decimals, as for fmt.
+      {"precision", fmt::format("{:.3}", duration<double, zarvo::nano>(1e6)),
+       fmt::format("{:.3}", std::chrono::duration<double, std::nano>(1e6))},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.formatted, c.expected);
+  }
+  // The stream writes each of them the same way.
+  EXPECT_EQ(streamed(duration<double, zarvo::micro>(0.1 + 0.2)), "0.3us");
+  EXPECT_EQ(streamed(tp), fmt::format("{}", tp));
+  EXPECT_EQ(streamed(times), fmt::format("{}", times));
+  EXPECT_EQ(streamed(triple), fmt::format("{}", triple));
+  EXPECT_EQ(streamed(duration<float, zarvo::nano>(0.1f)),
+            fmt::format("{}", duration<float, zarvo::nano>(0.1f)));
+}
+
+// A code of a category whose name is wide text: fmt pads by display
+// columns, two for each CJK character, and ours pads as fmt pads the same
+// text.
+class wide_name_category : public zarvo::system::error_category {
+ public:
+  explicit wide_name_category(char const* name) : name_(name) {}
+  char const* name() const noexcept override { return name_; }
+  std::string message(int) const override { return "wide"; }
+
+ private:
+  char const* name_;
+};
+
+TEST(FmtFormatting, WidthCountsDisplayColumnsAsFmtDoes) {
+  struct {
+    char const* what;
+    char const* name;
+  } const cases[] = {
+      {"CJK", "\xE9\x94\x99\xE8\xAF\xAF"},  // two ideographs, four columns
+      {"Hangul syllable", "\xED\x95\x9C"},
+      {"fullwidth letter", "\xEF\xBC\xA1"},
+      {"emoji", "\xF0\x9F\x98\x80"},
+      {"CJK extension B", "\xF0\xA0\x80\x80"},
+      {"ideographic half fill space, narrow", "\xE3\x80\xBF"},
+      {"combining accent, one column as fmt counts it", "e\xCC\x81"},
+      {"Latin with accents", "\xC3\xA9t\xC3\xA9"},
+      {"stray continuation byte", "a\x80z"},
+      {"cut sequence", "\xE9\x94z"},
+      {"overlong form", "\xC0\xAFz"},
+      {"surrogate", "\xED\xA0\x80z"},
+      {"beyond U+10FFFF", "\xF4\x90\x80\x80z"},
+      {"cut at the end", "z\xF0\x9F\x98"},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.what);
+    wide_name_category const category(c.name);
+    error_code const ec(5, category);
+    std::string const text = std::string(c.name) + ":5";
+    for (char const* format : {"{:*^14}", "{:>12}", "{:<9}", "{:^15}"}) {
+      SCOPED_TRACE(format);
+      EXPECT_EQ(fmt::format(fmt::runtime(format), ec),
+                fmt::format(fmt::runtime(format), text));
+      EXPECT_EQ(fmt::format(fmt::runtime(format), error_condition(5, category)),
+                fmt::format(fmt::runtime(format), text));
+    }
+  }
+  // The case in full: six columns, four stars on each side.
+  wide_name_category const cjk("\xE9\x94\x99\xE8\xAF\xAF");
+  EXPECT_EQ(fmt::format("{:*^14}", error_code(5, cjk)),
+            "****\xE9\x94\x99\xE8\xAF\xAF:5****");
 }
 
 // Each format is wrong for its value; fmt::runtime defers the check to run
