@@ -256,11 +256,11 @@ class column_counter {
   }
 
   void start(unsigned char b) {
-    int const size = b < 0x80u                 ? 1
-                     : b >= 0xC0u && b < 0xE0u ? 2
-                     : b >= 0xE0u && b < 0xF0u ? 3
-                     : b >= 0xF0u && b < 0xF8u ? 4
-                                               : 0;
+    std::size_t const size = b < 0x80u                 ? 1
+                             : b >= 0xC0u && b < 0xE0u ? 2
+                             : b >= 0xE0u && b < 0xF0u ? 3
+                             : b >= 0xF0u && b < 0xF8u ? 4
+                                                       : 0;
     if (size == 1 || size == 0) {
       ++columns_;  // ASCII, or a byte no sequence starts with
       return;
@@ -272,28 +272,29 @@ class column_counter {
 
   void finish() {
     std::uint32_t cp = pending_[0] & (0x7Fu >> expected_);
-    for (int i = 1; i < expected_; ++i) cp = (cp << 6) | (pending_[i] & 0x3Fu);
+    for (std::size_t i = 1; i < expected_; ++i)
+      cp = (cp << 6) | (pending_[i] & 0x3Fu);
     std::uint32_t const least[] = {0, 0, 0x80, 0x800, 0x10000};
     if (cp < least[expected_] || (cp >= 0xD800 && cp <= 0xDFFF) ||
         cp > 0x10FFFF) {
       reject_pending();
       return;
     }
-    columns_ += is_wide(cp) ? 2 : 1;
+    columns_ += is_wide(cp) ? 2u : 1u;
     pending_size_ = 0;
   }
 
   // The lead byte of a broken sequence counts one column; the bytes after
   // it are continuation bytes, which start no sequence, one column each.
   void reject_pending() {
-    columns_ += static_cast<std::size_t>(pending_size_);
+    columns_ += pending_size_;
     pending_size_ = 0;
   }
 
   std::size_t columns_ = 0;
   unsigned char pending_[4] = {0, 0, 0, 0};
-  int pending_size_ = 0;
-  int expected_ = 0;
+  std::size_t pending_size_ = 0;
+  std::size_t expected_ = 0;
 };
 
 template <class Out>
