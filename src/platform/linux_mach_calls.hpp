@@ -11,9 +11,17 @@
 // a system call, never goes backwards, ignores changes of the calendar time
 // and, like the Mach counter, stops while the machine is suspended.
 //
-// Thread times come from getrusage(RUSAGE_THREAD), the one kernel interface
-// that keeps user and system time apart per thread (CLOCK_THREAD_CPUTIME_ID
-// gives only their sum).
+// Thread times come from the kernel's per-thread CPU clocks, which bring the
+// slice the thread is running in now into the account before they answer,
+// so a reading moves with the thread's real CPU time. getrusage(RUSAGE_THREAD)
+// keeps user and system time apart but reports them as last accounted, at a
+// scheduler tick or a context switch: a busy thread's reading would move in
+// steps of a tick (4 ms at 250 Hz) and could not time 100 us of work. The
+// precise clocks give only the sum, and the kernel keeps no precise split
+// (its own split is the tick-sampled one, scaled), so the record carries the
+// whole time as user time and zero system time rather than a split that
+// would cost a second call and still be a sampled guess. The thread clock
+// reads their sum, which is exact either way.
 //
 // Any system call can be refused: a seccomp filter answers it with any
 // errno, or with none at all and a "success" that wrote nothing. So every
@@ -27,8 +35,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -70,42 +76,47 @@ struct query_reading {
   bool pending;
 };
 
-// The thread-locals are initial-exec: static TLS, reached at a fixed offset
+// The thread-local is initial-exec: static TLS, reached at a fixed offset
 // from the thread pointer with no call into the dynamic loader, and set up
 // by the loader for every thread, those running when the library is loaded
 // with dlopen included, so that no access allocates. Constant-initialised,
-// so they need no constructor. One variable across the translation units
+// so it needs no constructor. One variable across the translation units
 // that inline the calls, since the query and the tick read may be compiled
 // apart.
 inline __attribute__((tls_model(
     "initial-exec"))) thread_local query_reading last_query = {0, false};
 
-// The calling thread's port: the kernel's id of the thread, asked on the
-// thread's first pthread_mach_thread_np and kept here, so that no later
-// call makes a system call; MACH_PORT_NULL until then. The C library keeps
-// the id in its thread control block for the same reason, and Darwin keeps
-// the port in its thread structure. The id is unique among the live threads
-// of the system and fits the 32-bit port type; it is never 0.
-//
-// Nothing is shared between threads, so there is nothing to lock. A thread
-// that exits leaves nothing behind: its slot goes with it, and a port it
-// handed out becomes a number that thread_info refuses from every thread,
-// until the kernel gives the same id to a new thread, which is then asked
-// about under that number, as a reused port name is on Darwin.
-//
-// After fork() the child's one thread keeps its slot: if the forking
-// thread had taken its port, the child's thread goes on using the parent
-// thread's id as its port; if not, it asks and gets its own. Either way the
-// port names the calling thread for both calls (thread_info compares it
-// with the slot and reads RUSAGE_THREAD, which is always the caller's own),
-// so the child's readings are its own. Threads the child creates start
-// with an empty slot and ask for their own id. What the stale id can
-// confuse: once the parent thread has exited and the kernel hands its id to
-// a new thread of the child, two threads of the child share a port number
-// and each accepts the other's port, still reading its own times. It cannot
-// make a reading wrong, and it cannot happen while the parent thread lives.
-inline __attribute__((
-    tls_model("initial-exec"))) thread_local mach_port_t own_port = 0;
+// A thread's port is its kernel thread id, which the C library keeps in its
+// thread control block and hands out, encoded as that thread's CPU-clock id,
+// through pthread_getcpuclockid: no system call, no lock, nothing allocated,
+// also on a thread's first reading and in a child after fork(), where the C
+// library has already put the child's own id there. The encoding is the
+// kernel's: the id, bit-inverted, above three flag bits that say "one
+// thread" (4) and "scheduler time" (2).
+enum : unsigned {
+  cpu_clock_flag_bits = 3,
+  cpu_clock_flag_mask = 7,
+  thread_scheduler_clock = 6
+};
+
+// The kernel's CPU-clock id of thread id; false for an id no
+// thread can have (0 would name the caller, and ids are positive ints).
+inline bool thread_cpu_clock(mach_port_t id, clockid_t& clock) noexcept {
+  if (id == MACH_PORT_NULL || id > 0x7fffffffu) return false;
+  clock = static_cast<clockid_t>((~id << cpu_clock_flag_bits) |
+                                 thread_scheduler_clock);
+  return true;
+}
+
+// The thread id that the CPU-clock id names; MACH_PORT_NULL when it names no
+// single thread.
+inline mach_port_t thread_of_cpu_clock(clockid_t clock) noexcept {
+  unsigned const bits = static_cast<unsigned>(clock);
+  if ((bits & cpu_clock_flag_mask) != thread_scheduler_clock) {
+    return MACH_PORT_NULL;
+  }
+  return static_cast<mach_port_t>(~bits >> cpu_clock_flag_bits);
+}
 
 }  // namespace zarvo_linux_mach
 
@@ -137,22 +148,20 @@ mach_timebase_info(mach_timebase_info_t info) {
   return KERN_SUCCESS;
 }
 
-// Only the calling thread can be asked about on Linux, so only it gets a
-// port; any other thread gets MACH_PORT_NULL, which thread_info refuses. A
-// refused gettid gives MACH_PORT_NULL too, and is asked again next time.
+// Any thread of this process can be named; a thread the C library does not
+// know (one already joined, say) gets MACH_PORT_NULL, which thread_info
+// refuses.
 ZARVO_ORVEL_MACH_CALL mach_port_t pthread_mach_thread_np(pthread_t t) {
-  if (!pthread_equal(t, pthread_self())) return MACH_PORT_NULL;
-  mach_port_t& port = zarvo_linux_mach::own_port;
-  if (port == MACH_PORT_NULL) {
-    long const id = syscall(SYS_gettid);
-    if (id > 0) port = static_cast<mach_port_t>(id);
-  }
-  return port;
+  clockid_t clock;
+  if (pthread_getcpuclockid(t, &clock) != 0) return MACH_PORT_NULL;
+  return zarvo_linux_mach::thread_of_cpu_clock(clock);
 }
 
-// Answers the port the calling thread was handed, and nothing else: not
-// another thread's, not one never handed out (a thread that has not asked
-// for its port has none), not MACH_PORT_NULL.
+// Answers for the thread the port names: the caller's own through
+// CLOCK_THREAD_CPUTIME_ID, which the kernel resolves without looking the
+// thread up, any other through that thread's CPU clock. The kernel refuses
+// an id that names no thread of this process (a thread that has exited, one
+// of another process), so such a port is a failure, never a reading.
 ZARVO_ORVEL_MACH_CALL kern_return_t thread_info(thread_inspect_t thread,
                                                 thread_flavor_t flavor,
                                                 thread_info_t out,
@@ -161,29 +170,31 @@ ZARVO_ORVEL_MACH_CALL kern_return_t thread_info(thread_inspect_t thread,
       *count < THREAD_BASIC_INFO_COUNT) {
     return KERN_INVALID_ARGUMENT;
   }
-  if (thread == MACH_PORT_NULL || thread != zarvo_linux_mach::own_port) {
+  clockid_t clock;
+  if (!zarvo_linux_mach::thread_cpu_clock(thread, clock)) {
     return KERN_INVALID_ARGUMENT;
   }
+  if (thread == pthread_mach_thread_np(pthread_self())) {
+    clock = CLOCK_THREAD_CPUTIME_ID;
+  }
   // Marked like the other calls' records: a refusal reported as success
-  // leaves the microseconds out of their range.
-  struct rusage usage;
-  usage.ru_utime.tv_usec = -1;
-  usage.ru_stime.tv_usec = -1;
-  if (getrusage(RUSAGE_THREAD, &usage) != 0) return KERN_FAILURE;
-  if (usage.ru_utime.tv_usec < 0 || usage.ru_utime.tv_usec >= 1000000 ||
-      usage.ru_stime.tv_usec < 0 || usage.ru_stime.tv_usec >= 1000000) {
+  // leaves the nanoseconds out of their range.
+  struct timespec ts;
+  ts.tv_sec = 0;
+  ts.tv_nsec = -1;
+  if (clock_gettime(clock, &ts) != 0) return KERN_FAILURE;
+  if (ts.tv_sec < 0 || ts.tv_nsec < 0 || ts.tv_nsec >= 1000000000) {
     return KERN_FAILURE;
   }
 
   // The record is the caller's array of words, so it is filled word by word
-  // rather than through a pointer of another type. Seconds narrow to the
-  // record's 32 bits, which last 68 years of CPU time.
+  // rather than through a pointer of another type. The nanoseconds truncate
+  // to the record's microseconds, and the seconds narrow to its 32 bits,
+  // which last 68 years of CPU time. The whole time is user time (see the
+  // top of this header).
   thread_basic_info_data_t info = {};
-  info.user_time.seconds = static_cast<integer_t>(usage.ru_utime.tv_sec);
-  info.user_time.microseconds = static_cast<integer_t>(usage.ru_utime.tv_usec);
-  info.system_time.seconds = static_cast<integer_t>(usage.ru_stime.tv_sec);
-  info.system_time.microseconds =
-      static_cast<integer_t>(usage.ru_stime.tv_usec);
+  info.user_time.seconds = static_cast<integer_t>(ts.tv_sec);
+  info.user_time.microseconds = static_cast<integer_t>(ts.tv_nsec / 1000);
   std::memcpy(out, &info, sizeof info);
   *count = THREAD_BASIC_INFO_COUNT;
   return KERN_SUCCESS;

@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -128,18 +130,84 @@ TEST(KernelThreadClock, AdvancesWithThisThreadsWorkOnly) {
   EXPECT_LT(w1 - w0, 10000000);
 }
 
+// The brackets are the kernel's own thread clock. The one before the
+// reading makes the kernel account the slice the thread is running in, so
+// it cannot show that a source lags behind that slice (the source would be
+// caught up by the bracket): the reading-alone tests below are the ones that
+// catch a lag. What this one shows is that the reading is that clock,
+// truncated to a microsecond.
 TEST(KernelThreadClock, AgreesWithTheKernelsThreadCpuClock) {
   burn_thread_cpu(5000000);
-  long long const before = clock_ns(CLOCK_THREAD_CPUTIME_ID);
-  error_code ec;
-  long long const reading = count(orvel::thread_clock::now(ec));
-  long long const after = clock_ns(CLOCK_THREAD_CPUTIME_ID);
-  EXPECT_FALSE(ec.failed());
-  // The per-thread user and system times are microsecond figures derived
-  // from the same runtime; allow for the truncation of both halves and for
-  // the kernel's split of runtime between them at tick granularity.
-  EXPECT_GE(reading, before - 2000 - 20000000);
-  EXPECT_LE(reading, after + 20000000);
+  for (int i = 0; i < 1000; ++i) {
+    long long const before = clock_ns(CLOCK_THREAD_CPUTIME_ID);
+    error_code ec;
+    long long const reading = count(orvel::thread_clock::now(ec));
+    long long const after = clock_ns(CLOCK_THREAD_CPUTIME_ID);
+    ASSERT_FALSE(ec.failed());
+    ASSERT_GE(reading, before - 999);
+    ASSERT_LE(reading, after);
+    ASSERT_EQ(reading % 1000, 0);
+  }
+}
+
+namespace {
+
+// Work for wall_ns of wall time, by the monotonic clock, which is read in the
+// vDSO and leaves the kernel's CPU accounting alone.
+void spin_wall(long long wall_ns) {
+  long long const start = clock_ns(CLOCK_MONOTONIC);
+  volatile double x = 1.0;
+  while (clock_ns(CLOCK_MONOTONIC) - start < wall_ns) x = x * 1.0000001 + 1e-9;
+}
+
+}  // namespace
+
+// Read as a user reads it: two readings with only work between them. No
+// other CPU-clock call may sit between the two: asking the kernel for any
+// thread's CPU time makes it account the running slice, and a source that
+// lags behind that slice (per-thread rusage moves at scheduler ticks, 1 to
+// 10 ms) would then look current. A run that is preempted reads less CPU
+// time than it spun for; the median of many runs is not such a run.
+TEST(KernelThreadClock, TimesAFewHundredMicrosecondsOfWorkAlone) {
+  constexpr long long spin_ns = 300000;
+  std::vector<long long> measured;
+  for (int run = 0; run < 21; ++run) {
+    long long const t0 = count(orvel::thread_clock::now());
+    spin_wall(spin_ns);
+    long long const t1 = count(orvel::thread_clock::now());
+    measured.push_back(t1 - t0);
+  }
+  std::sort(measured.begin(), measured.end());
+  long long const median = measured[measured.size() / 2];
+  // CPU time runs no faster than wall time; the readings' own cost and the
+  // microsecond truncation add a little.
+  EXPECT_GE(median, spin_ns / 2) << "the clock did not follow the work";
+  EXPECT_LE(median, spin_ns + 200000);
+}
+
+// Successive readings of a busy thread, each taken alone, differ by the CPU
+// time between them: a few microseconds here, never the scheduler tick that
+// a lagging source moves by.
+TEST(KernelThreadClock, BusyReadingsMoveInSmallSteps) {
+  constexpr int n = 2000;
+  std::vector<long long> readings;
+  readings.reserve(n);
+  for (int i = 0; i < n; ++i) {
+    spin_wall(10000);
+    readings.push_back(count(orvel::thread_clock::now()));
+  }
+  std::vector<long long> steps;
+  int moved = 0;
+  for (int i = 1; i < n; ++i) {
+    long long const step = readings[i] - readings[i - 1];
+    ASSERT_GE(step, 0) << "went back at reading " << i;
+    if (step > 0) ++moved;
+    steps.push_back(step);
+  }
+  std::sort(steps.begin(), steps.end());
+  EXPECT_GE(moved, (n - 1) * 9 / 10) << "readings stood still";
+  EXPECT_LT(steps[steps.size() * 9 / 10], 500000)
+      << "the 90th percentile step is not far below a millisecond";
 }
 
 // A forked child's thread clock reads the child's own thread, whether the

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <thread>
 
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/times.h>
 #include <sys/wait.h>
@@ -109,52 +111,88 @@ TEST(MachLayer, TimebaseRefusesANullRecord) {
   EXPECT_NE(mach_timebase_info(nullptr), KERN_SUCCESS);
 }
 
-TEST(MachLayer, CallingThreadsTimesMatchTheKernel) {
+// The reading is the kernel's precise thread clock, truncated to the
+// record's microseconds and carried as user time (the kernel keeps no
+// precise split). The brackets are that clock too; the one before the
+// reading makes the kernel account the slice the thread is running in, so
+// against a source that lags behind that slice this check would still
+// pass: the reading-alone tests of the thread clock are the ones that catch
+// a lag.
+TEST(MachLayer, CallingThreadsTimeIsTheKernelsThreadClock) {
   volatile double x = 1.0;
   while (thread_cpu_ns() < 20000000) x = x * 1.0000001 + 1e-9;
 
   mach_port_t const port = pthread_mach_thread_np(pthread_self());
   ASSERT_NE(port, MACH_PORT_NULL);
-  rusage before;
-  getrusage(RUSAGE_THREAD, &before);
+  long long const before = thread_cpu_ns();
   thread_basic_info_data_t info = poisoned_record();
   mach_msg_type_number_t count = THREAD_BASIC_INFO_COUNT;
   ASSERT_EQ(thread_info(port, THREAD_BASIC_INFO,
                         reinterpret_cast<thread_info_t>(&info), &count),
             KERN_SUCCESS);
-  rusage after;
-  getrusage(RUSAGE_THREAD, &after);
+  long long const after = thread_cpu_ns();
   EXPECT_EQ(count, 10u);
 
-  auto micros = [](long long sec, long long usec) {
-    return sec * 1000000 + usec;
-  };
-  long long const user =
-      micros(info.user_time.seconds, info.user_time.microseconds);
-  long long const system =
-      micros(info.system_time.seconds, info.system_time.microseconds);
-  EXPECT_LE(micros(before.ru_utime.tv_sec, before.ru_utime.tv_usec), user);
-  EXPECT_LE(user, micros(after.ru_utime.tv_sec, after.ru_utime.tv_usec));
-  EXPECT_LE(micros(before.ru_stime.tv_sec, before.ru_stime.tv_usec), system);
-  EXPECT_LE(system, micros(after.ru_stime.tv_sec, after.ru_stime.tv_usec));
-  EXPECT_GE(user + system, 19000);
+  long long const user = info.user_time.seconds * 1000000LL +
+                         info.user_time.microseconds;
+  EXPECT_LE(before / 1000, user);
+  EXPECT_LE(user, after / 1000);
+  EXPECT_GE(user, 19000);
   EXPECT_LT(info.user_time.microseconds, 1000000);
-  EXPECT_LT(info.system_time.microseconds, 1000000);
+  EXPECT_EQ(info.system_time.seconds, 0);
+  EXPECT_EQ(info.system_time.microseconds, 0);
 }
+
+namespace {
+
+// thread_info's status for port, asked by the calling thread; a refused
+// query must leave the record as it was. The reading, in microseconds, goes
+// to *micros when asked for.
+kern_return_t query(mach_port_t port, bool* wrote_record = nullptr,
+                    long long* micros = nullptr) {
+  thread_basic_info_data_t info = poisoned_record();
+  mach_msg_type_number_t count = THREAD_BASIC_INFO_COUNT;
+  kern_return_t const status = thread_info(
+      port, THREAD_BASIC_INFO, reinterpret_cast<thread_info_t>(&info), &count);
+  if (wrote_record != nullptr) *wrote_record = !is_poisoned(info);
+  if (micros != nullptr && status == KERN_SUCCESS) {
+    *micros = (info.user_time.seconds + info.system_time.seconds) * 1000000LL +
+              info.user_time.microseconds + info.system_time.microseconds;
+  }
+  return status;
+}
+
+// The calling thread's kernel id, as a port number.
+mach_port_t own_kernel_id() {
+  return static_cast<mach_port_t>(syscall(SYS_gettid));
+}
+
+// thread t's CPU time by the kernel's clock for it, in microseconds.
+long long cpu_micros_of(pthread_t t) {
+  clockid_t id;
+  if (pthread_getcpuclockid(t, &id) != 0) return -1;
+  return clock_ns(id) / 1000;
+}
+
+}  // namespace
 
 TEST(MachLayer, RefusesWhatItCannotAnswer) {
   mach_port_t const own = pthread_mach_thread_np(pthread_self());
-  mach_port_t other = 0;
-  mach_port_t other_as_seen_by_itself = 0;
-  std::thread t([&] {
-    other_as_seen_by_itself = pthread_mach_thread_np(pthread_self());
-  });
-  other = pthread_mach_thread_np(t.native_handle());
-  t.join();
-  // Only the calling thread can be named.
-  EXPECT_EQ(other, MACH_PORT_NULL);
-  ASSERT_NE(other_as_seen_by_itself, MACH_PORT_NULL);
-  ASSERT_NE(other_as_seen_by_itself, own);
+  ASSERT_NE(own, MACH_PORT_NULL);
+
+  // A thread that has exited: its id names no thread any more.
+  mach_port_t exited = MACH_PORT_NULL;
+  std::thread([&] { exited = pthread_mach_thread_np(pthread_self()); }).join();
+  ASSERT_NE(exited, MACH_PORT_NULL);
+
+  // A thread of another process: a child's one thread has the child's id.
+  pid_t const child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    pause();
+    _exit(0);
+  }
+  mach_port_t const foreign = static_cast<mach_port_t>(child);
 
   struct {
     char const* what;
@@ -166,7 +204,13 @@ TEST(MachLayer, RefusesWhatItCannotAnswer) {
       {"a count below the record", own, THREAD_BASIC_INFO, 9},
       {"a zero count", own, THREAD_BASIC_INFO, 0},
       {"no port", MACH_PORT_NULL, THREAD_BASIC_INFO, THREAD_BASIC_INFO_COUNT},
-      {"another thread's port", other_as_seen_by_itself, THREAD_BASIC_INFO,
+      {"a port above every thread id", 0x80000000u, THREAD_BASIC_INFO,
+       THREAD_BASIC_INFO_COUNT},
+      {"the largest port", 0xffffffffu, THREAD_BASIC_INFO,
+       THREAD_BASIC_INFO_COUNT},
+      {"a thread that has exited", exited, THREAD_BASIC_INFO,
+       THREAD_BASIC_INFO_COUNT},
+      {"a thread of another process", foreign, THREAD_BASIC_INFO,
        THREAD_BASIC_INFO_COUNT},
   };
   for (auto const& c : cases) {
@@ -178,62 +222,63 @@ TEST(MachLayer, RefusesWhatItCannotAnswer) {
               KERN_SUCCESS);
     EXPECT_TRUE(is_poisoned(info)) << "a refused query wrote the record";
   }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
 }
 
-namespace {
+// A port is its thread's kernel id from the thread's first call on, the
+// same number whoever asks and on every call, and thread_info answers it
+// with that thread's time whichever thread of the process asks: here the
+// main thread reads a thread that has burned 20 ms and now waits, and the
+// thread reads the main thread.
+TEST(MachLayer, APortNamesItsThreadForEveryThreadOfTheProcess) {
+  mach_port_t const main_port = pthread_mach_thread_np(pthread_self());
+  ASSERT_EQ(main_port, own_kernel_id());
 
-// thread_info's status for port, asked by the calling thread; a refused
-// query must leave the record as it was.
-kern_return_t query(mach_port_t port, bool* wrote_record = nullptr) {
-  thread_basic_info_data_t info = poisoned_record();
-  mach_msg_type_number_t count = THREAD_BASIC_INFO_COUNT;
-  kern_return_t const status = thread_info(
-      port, THREAD_BASIC_INFO, reinterpret_cast<thread_info_t>(&info), &count);
-  if (wrote_record != nullptr) *wrote_record = !is_poisoned(info);
-  return status;
-}
-
-// The calling thread's kernel id, as a port number.
-mach_port_t own_kernel_id() {
-  return static_cast<mach_port_t>(syscall(SYS_gettid));
-}
-
-}  // namespace
-
-// The port is kept per thread: the same number on every call, answered by
-// thread_info only for the thread it was handed to. A thread that has not
-// asked for its port has none, so even its own kernel id is refused until
-// it asks.
-TEST(MachLayer, APortIsTheCallingThreadsOwnAndOnlyOnceHandedOut) {
+  std::atomic<bool> burned{false};
+  std::atomic<bool> done{false};
   mach_port_t first = MACH_PORT_NULL;
   mach_port_t second = MACH_PORT_NULL;
-  kern_return_t before_asking = KERN_SUCCESS;
-  bool wrote_before_asking = true;
-  kern_return_t after_asking = KERN_FAILURE;
-  kern_return_t others_port = KERN_SUCCESS;
-  mach_port_t const main_port = pthread_mach_thread_np(pthread_self());
+  mach_port_t id = MACH_PORT_NULL;
+  kern_return_t read_main = KERN_FAILURE;
   std::thread t([&] {
-    before_asking = query(own_kernel_id(), &wrote_before_asking);
     first = pthread_mach_thread_np(pthread_self());
     second = pthread_mach_thread_np(pthread_self());
-    after_asking = query(first);
-    others_port = query(main_port);
+    id = own_kernel_id();
+    read_main = query(main_port);
+    volatile double x = 1.0;
+    while (thread_cpu_ns() < 20000000) x = x * 1.0000001 + 1e-9;
+    burned = true;
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   });
+  while (!burned) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  mach_port_t const seen_from_main = pthread_mach_thread_np(t.native_handle());
+  long long theirs = -1;
+  kern_return_t const status = query(seen_from_main, nullptr, &theirs);
+  long long const kernel_after = cpu_micros_of(t.native_handle());
+  done = true;
   t.join();
-  EXPECT_NE(before_asking, KERN_SUCCESS);
-  EXPECT_FALSE(wrote_before_asking);
-  ASSERT_NE(first, MACH_PORT_NULL);
-  EXPECT_EQ(first, second);
-  EXPECT_EQ(after_asking, KERN_SUCCESS);
-  EXPECT_NE(others_port, KERN_SUCCESS);
-  EXPECT_EQ(query(main_port), KERN_SUCCESS);
+
+  EXPECT_NE(first, MACH_PORT_NULL);
+  EXPECT_EQ(first, id);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(seen_from_main, first);
+  EXPECT_NE(first, main_port);
+  EXPECT_EQ(read_main, KERN_SUCCESS);
+  ASSERT_EQ(status, KERN_SUCCESS);
+  // Its time, not ours: at least the 20 ms it burned, at most the kernel's
+  // figure for it read afterwards.
+  EXPECT_GE(theirs, 19000);
+  EXPECT_LE(theirs, kernel_after);
 }
 
 // After fork() the child's threads, the forking one and a new one, each get
-// a port that thread_info answers for them and refuses for the other; the
-// forking thread either took its port before the fork or takes it after.
-// Each case forks from a thread of its own, so that its slot is in the
-// state the case names.
+// their own kernel id as port, which thread_info answers from both of them;
+// the port the forking thread had in the parent names a thread of another
+// process in the child, and is refused there. Each case forks from a thread
+// of its own, so that its port is taken before the fork or not, as the case
+// says.
 TEST(MachLayer, PortsAfterForkNameTheChildsThreads) {
   if (!zarvo_test::threads_after_fork) {
     GTEST_SKIP() << "the thread sanitizer starts no thread after this fork";
@@ -243,18 +288,17 @@ TEST(MachLayer, PortsAfterForkNameTheChildsThreads) {
                                    : "no port before the fork");
     int status = -1;
     std::thread forker([&] {
-      if (taken_before_fork &&
-          pthread_mach_thread_np(pthread_self()) == MACH_PORT_NULL) {
-        return;
-      }
+      mach_port_t const parents = taken_before_fork
+                                      ? pthread_mach_thread_np(pthread_self())
+                                      : own_kernel_id();
       pid_t const pid = fork();
       if (pid == 0) {
         int failures = 0;
         mach_port_t const own = pthread_mach_thread_np(pthread_self());
-        if (own == MACH_PORT_NULL) failures |= 1;
+        if (own == MACH_PORT_NULL || own != own_kernel_id()) failures |= 1;
         if (query(own) != KERN_SUCCESS) failures |= 2;
         mach_port_t theirs = MACH_PORT_NULL;
-        kern_return_t they_asked_for_mine = KERN_SUCCESS;
+        kern_return_t they_asked_for_mine = KERN_FAILURE;
         kern_return_t they_asked_for_theirs = KERN_FAILURE;
         std::thread([&] {
           theirs = pthread_mach_thread_np(pthread_self());
@@ -263,8 +307,9 @@ TEST(MachLayer, PortsAfterForkNameTheChildsThreads) {
         }).join();
         if (theirs == MACH_PORT_NULL || theirs == own) failures |= 4;
         if (they_asked_for_theirs != KERN_SUCCESS) failures |= 8;
-        if (they_asked_for_mine == KERN_SUCCESS) failures |= 16;
-        if (query(theirs) == KERN_SUCCESS) failures |= 32;
+        if (they_asked_for_mine != KERN_SUCCESS) failures |= 16;
+        bool wrote = true;
+        if (query(parents, &wrote) == KERN_SUCCESS || wrote) failures |= 32;
         _exit(failures);
       }
       if (pid > 0) waitpid(pid, &status, 0);
@@ -272,8 +317,8 @@ TEST(MachLayer, PortsAfterForkNameTheChildsThreads) {
     forker.join();
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0)
-        << "1: no port, 2: own port refused, 4: no distinct port for the new "
-           "thread, 8: its own refused, 16: it was answered for ours, 32: we "
-           "were answered for its";
+        << "1: no port of its own id, 2: own port refused, 4: no distinct "
+           "port for the new thread, 8: its own refused, 16: ours refused to "
+           "it, 32: the parent's thread answered in the child";
   }
 }

@@ -190,12 +190,13 @@ TEST_F(RefusedCallsDeathTest, RefusedTimesIsAFailureOfEveryProcessClock) {
   }
 }
 
-// The thread clock reports every failure of the thread query as EINVAL.
-TEST_F(RefusedCallsDeathTest, RefusedGetrusageIsAThreadClockFailure) {
+// The thread clock reports every failure of the thread query as EINVAL. The
+// vDSO serves no CPU clock, so the thread's always reaches the kernel.
+TEST_F(RefusedCallsDeathTest, RefusedThreadCpuClockIsAThreadClockFailure) {
   for (refusable_clock const& c : thread_clocks) {
     for (refusal const& r : refusals) {
       SCOPED_TRACE(describe(c, r));
-      EXPECT_EXIT(refuse_and_check(SYS_getrusage, {r.err, EINVAL}, c),
+      EXPECT_EXIT(refuse_and_check(SYS_clock_gettime, {r.err, EINVAL}, c),
                   ::testing::ExitedWithCode(0), "");
     }
   }
@@ -285,7 +286,7 @@ TEST_F(RefusedCallsDeathTest, NoArgumentFormsStopWithAssertionsOn) {
   }
   EXPECT_DEATH(
       {
-        test_support::refuse_system_call(SYS_getrusage, EINVAL);
+        test_support::refuse_system_call(SYS_clock_gettime, EINVAL);
         (void)thread_clocks[0].zero_without_ec();
       },
       "Internal Error");
