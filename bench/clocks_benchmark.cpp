@@ -19,7 +19,6 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
-#include <sys/syscall.h>
 #include <sys/time.h>
 #include <sys/times.h>
 #include <time.h>
@@ -193,6 +192,20 @@ void raw_port_and_thread_info(benchmark::State& state) {
 }
 BENCHMARK(raw_port_and_thread_info);
 
+// The kernel call the Linux layer makes for the calling thread, and the one
+// of the same precision a user would make instead: the yardstick.
+void std_clock_thread_cputime(benchmark::State& state) {
+  for (auto _ : state) {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    benchmark::DoNotOptimize(ts);
+  }
+}
+BENCHMARK(std_clock_thread_cputime);
+
+// Cheaper, but it answers a coarser question: the thread's time as the
+// kernel last accounted it, at a scheduler tick or a context switch. Shown
+// beside the yardstick, not as one.
 void os_getrusage_thread(benchmark::State& state) {
   for (auto _ : state) {
     rusage usage;
@@ -202,19 +215,6 @@ void os_getrusage_thread(benchmark::State& state) {
 }
 BENCHMARK(os_getrusage_thread);
 
-void os_gettid(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(syscall(SYS_gettid));
-}
-BENCHMARK(os_gettid);
-
-void std_clock_thread_cputime(benchmark::State& state) {
-  for (auto _ : state) {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    benchmark::DoNotOptimize(ts);
-  }
-}
-BENCHMARK(std_clock_thread_cputime);
 
 // --- the process clocks
 
@@ -288,7 +288,7 @@ void std_getrusage_self(benchmark::State& state) {
 }
 BENCHMARK(std_getrusage_self);
 
-// --- many threads reading the steady clock at once
+// --- many threads reading a clock at once
 //
 // Real time, so that items per second is the rate of all threads together.
 
@@ -316,6 +316,40 @@ void std_steady_now_threads(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(std_steady_now_threads)->ThreadRange(1, usable_cpus())->UseRealTime();
+
+// Each thread reads its own CPU time: nothing is shared in the library, so
+// the rate should grow with the threads as the kernel call's does.
+void orvel_thread_now_threads(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(orvel::thread_clock::now());
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(orvel_thread_now_threads)
+    ->ThreadRange(1, usable_cpus())
+    ->UseRealTime();
+
+void std_clock_thread_cputime_threads(benchmark::State& state) {
+  for (auto _ : state) {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    benchmark::DoNotOptimize(ts);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(std_clock_thread_cputime_threads)
+    ->ThreadRange(1, usable_cpus())
+    ->UseRealTime();
+
+void os_getrusage_thread_threads(benchmark::State& state) {
+  for (auto _ : state) {
+    rusage usage;
+    benchmark::DoNotOptimize(getrusage(RUSAGE_THREAD, &usage));
+    benchmark::DoNotOptimize(usage);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(os_getrusage_thread_threads)
+    ->ThreadRange(1, usable_cpus())
+    ->UseRealTime();
 
 }  // namespace
 

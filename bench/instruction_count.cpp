@@ -14,7 +14,6 @@
 #include <cstring>
 #include <ctime>
 
-#include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/times.h>
 #include <time.h>
@@ -79,12 +78,6 @@ void std_steady_now() {
   sink = std::chrono::steady_clock::now().time_since_epoch().count();
 }
 
-void raw_getrusage_thread() {
-  rusage usage;
-  getrusage(RUSAGE_THREAD, &usage);
-  sink = usage.ru_utime.tv_sec + usage.ru_stime.tv_usec;
-}
-
 void raw_clock_thread_cputime() {
   timespec ts;
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
@@ -121,7 +114,6 @@ measure const measures[] = {
     {"raw_gettimeofday", &raw_gettimeofday},
     {"raw_clock_monotonic", &raw_clock_monotonic},
     {"std_steady_now", &std_steady_now},
-    {"raw_getrusage_thread", &raw_getrusage_thread},
     {"raw_clock_thread_cputime", &raw_clock_thread_cputime},
     {"raw_times_and_sysconf", &raw_times_and_sysconf},
 };

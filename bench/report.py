@@ -77,8 +77,8 @@ def entry_rows():
 # The Linux layer's calls beside the kernel calls it makes for them.
 LAYER_ROWS = [
     (STEADY_RAW, [("os_clock_monotonic", "clock_gettime(CLOCK_MONOTONIC)")]),
-    (THREAD_RAW, [("os_getrusage_thread", "getrusage(RUSAGE_THREAD)"),
-                  ("os_gettid", "gettid")]),
+    (THREAD_RAW, [("std_clock_thread_cputime",
+                   "clock_gettime(CLOCK_THREAD_CPUTIME_ID)")]),
 ]
 
 FAILURES = [("steady_failure", "steady_clock (timebase fails)"),
@@ -91,11 +91,21 @@ EC_TARGET = 1.03
 COMBINED_TARGET = 0.4
 THROW_TARGET = 1.5
 SCALING_TARGET = 0.9
-# The thread clock against the kernel's two ways to read a thread's time,
-# and the steady clock against the standard library's.
-THREAD_TARGETS = [("os_getrusage_thread", "getrusage(RUSAGE_THREAD)", 1.10),
-                  ("std_clock_thread_cputime",
-                   "clock_gettime(CLOCK_THREAD_CPUTIME_ID)", 0.65)]
+# The threaded benchmarks: ours, its label, and the peers beside it.
+SCALING_ROWS = [
+    ("orvel_steady_now", "steady_clock::now()",
+     [("std_steady_now", "`std::chrono::steady_clock`")]),
+    ("orvel_thread_now", "thread_clock::now()",
+     [("std_clock_thread_cputime", "`clock_gettime(CLOCK_THREAD_CPUTIME_ID)`"),
+      ("os_getrusage_thread", "`getrusage(RUSAGE_THREAD)`")]),
+]
+# The thread clock against the kernel call of the same precision, and the
+# steady clock against the standard library's. getrusage(RUSAGE_THREAD) is
+# shown beside the thread clock without a target: it is cheaper because it
+# answers less (the time as last accounted at a tick), so it is no yardstick.
+THREAD_TARGETS = [("std_clock_thread_cputime",
+                   "clock_gettime(CLOCK_THREAD_CPUTIME_ID)", 1.05)]
+THREAD_COARSE = ("os_getrusage_thread", "getrusage(RUSAGE_THREAD), coarse")
 STEADY_STD_TARGETS = [("orvel_steady_now", "now()", 1.02),
                       ("orvel_steady_now_ec", "now(ec)", 1.05)]
 
@@ -342,6 +352,9 @@ def main():
             out.append("| `thread_clock::%s` / `%s` | %s | <= %.2f | %s |"
                        % (form, alt_label, fmt_ratio(r), target,
                           verdict(r <= target)))
+        coarse_key, coarse_label = THREAD_COARSE
+        out.append("| `thread_clock::%s` / `%s` | %s | none | |"
+                   % (form, coarse_label, fmt_ratio(ns(key) / ns(coarse_key))))
     ec_pairs = [("system_clock", "orvel_system_now"),
                 ("steady_clock", "orvel_steady_now"),
                 ("thread_clock", "orvel_thread_now")]
@@ -386,29 +399,36 @@ def main():
                    "the tests' fake platform (build with the tests on).")
     out.append("")
 
-    # Thread scaling: aggregate rate at k threads over the rate at one.
+    # Thread scaling: aggregate rate at k threads over the rate at one, for
+    # the steady clock and the thread clock beside the calls a user would
+    # make instead.
     scaling = {}
     for name, (_, rate) in m.items():
-        g = re.match(r"(orvel|std)_steady_now_threads/real_time/threads:(\d+)$",
-                     name)
+        g = re.match(r"(\w+)_threads/real_time/threads:(\d+)$", name)
         if g and rate:
             scaling.setdefault(g.group(1), {})[int(g.group(2))] = rate
-    ks = sorted(scaling.get("orvel", {}))
-    if ks:
-        out.append("| Threads k | `steady_clock::now()` readings/s "
-                   "| k-thread / 1-thread | Target (%.1f k) | Met "
-                   "| `std::chrono::steady_clock` k-thread / 1-thread |"
-                   % SCALING_TARGET)
-        out.append("|---:|---:|---:|---:|---|---:|")
-        ours = scaling["orvel"]
-        theirs = scaling.get("std", {})
+    for ours_key, label, peers in SCALING_ROWS:
+        ours = scaling.get(ours_key, {})
+        ks = sorted(ours)
+        if not ks or 1 not in ours:
+            continue
+        out.append("| Threads k | `%s` readings/s | k-thread / 1-thread "
+                   "| Target (%.1f k) | Met | %s |"
+                   % (label, SCALING_TARGET,
+                      " | ".join("%s k-thread / 1-thread" % p
+                                 for _, p in peers)))
+        out.append("|---:|---:|---:|---:|---|" + "---:|" * len(peers))
         for k in ks:
             s = ours[k] / ours[1]
-            std_s = fmt_ratio(theirs[k] / theirs[1]) \
-                if k in theirs and 1 in theirs else ""
+            cells = []
+            for peer_key, _ in peers:
+                theirs = scaling.get(peer_key, {})
+                cells.append(fmt_ratio(theirs[k] / theirs[1])
+                             if k in theirs and 1 in theirs else "")
             out.append("| %d | %.1f M | %s | %.1f | %s | %s |" % (
                 k, ours[k] / 1e6, fmt_ratio(s), SCALING_TARGET * k,
-                verdict(s >= SCALING_TARGET * k), std_s))
+                verdict(s >= SCALING_TARGET * k), " | ".join(cells)))
+        out.append("")
 
     if args.chart:
         bars = [(label, ns(key) / ns(raw[0]))
