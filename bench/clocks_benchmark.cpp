@@ -215,7 +215,6 @@ void os_getrusage_thread(benchmark::State& state) {
 }
 BENCHMARK(os_getrusage_thread);
 
-
 // --- the process clocks
 
 template <class Clock>

@@ -133,8 +133,8 @@ TEST(MachLayer, CallingThreadsTimeIsTheKernelsThreadClock) {
   long long const after = thread_cpu_ns();
   EXPECT_EQ(count, 10u);
 
-  long long const user = info.user_time.seconds * 1000000LL +
-                         info.user_time.microseconds;
+  long long const user =
+      info.user_time.seconds * 1000000LL + info.user_time.microseconds;
   EXPECT_LE(before / 1000, user);
   EXPECT_LE(user, after / 1000);
   EXPECT_GE(user, 19000);

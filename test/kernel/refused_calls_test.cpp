@@ -5,6 +5,7 @@
 #include <zarvo/orvel.hpp>
 
 #include "support/refuse_system_call.hpp"
+#include "support/thread_sanitizer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include <dlfcn.h>
 #include <sys/syscall.h>
@@ -228,6 +230,33 @@ TEST_F(RefusedCallsDeathTest, RefusedTimeOfDayIsASystemClockFailure) {
           ::testing::ExitedWithCode(0), "");
     }
   }
+}
+
+// A thread's first reading needs no system call beyond the clock's own: its
+// port is its id as the C library already keeps it. With the kernel's
+// thread-id call refused, a new thread's first readings still succeed.
+TEST_F(RefusedCallsDeathTest, AThreadsFirstReadingAsksNoThreadId) {
+  if (!zarvo_test::threads_after_fork) {
+    GTEST_SKIP() << "the thread sanitizer starts no thread after this fork";
+  }
+  EXPECT_EXIT(
+      {
+        if (!test_support::refuse_system_call(SYS_gettid, EPERM)) {
+          finish("no seccomp filter\n");
+        }
+        std::string failures;
+        std::thread([&failures] {
+          error_code ec;
+          long long const first =
+              orvel::thread_clock::now(ec).time_since_epoch().count();
+          if (ec.failed()) failures += "the first reading failed\n";
+          long long const second =
+              orvel::thread_clock::now().time_since_epoch().count();
+          if (second < first) failures += "the second reading went back\n";
+        }).join();
+        finish(failures);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 // A refusal without an errno sets none: whatever an earlier call left in
