@@ -7,9 +7,11 @@
 //   // sum is ratio<1, 2>
 //
 // A ratio is always kept in lowest terms with a positive denominator, so two
-// ratios of the same value are the same type. Arithmetic whose exact result
-// does not fit in intmax_t stops the compile with a message saying so;
-// comparisons never overflow.
+// ratios of the same value are the same type. Arithmetic gives its exact
+// result in lowest terms whenever both terms fit in intmax_t, however large
+// the terms on the way (INTMAX_MAX/2 + INTMAX_MAX/2 is INTMAX_MAX/1); a
+// result whose lowest terms do not fit stops the compile with a message
+// saying so. Comparisons never overflow.
 #ifndef ZARVO_RATIO_HPP
 #define ZARVO_RATIO_HPP
 
@@ -92,21 +94,114 @@ struct ratio_multiply_terms {
   static constexpr bool fits = product_fits(n1, n2) && product_fits(d1, d2);
 };
 
-// R1 + R2 over the least common denominator: n1 * (lcm / d1) + n2 * (lcm /
-// d2), every step checked. The sum is reduced again by ratio itself.
+// An unsigned 128-bit number, for the one intermediate of a sum that can
+// need more than 64 bits. Only what ratio_add_terms uses.
+struct wide {
+  std::uint64_t hi;
+  std::uint64_t lo;
+};
+
+constexpr wide wide_product(std::uint64_t a, std::uint64_t b) {
+  std::uint64_t const mask = 0xFFFFFFFFu;
+  std::uint64_t const a0 = a & mask, a1 = a >> 32;
+  std::uint64_t const b0 = b & mask, b1 = b >> 32;
+  std::uint64_t const p00 = a0 * b0, p01 = a0 * b1;
+  std::uint64_t const p10 = a1 * b0, p11 = a1 * b1;
+  std::uint64_t const middle = (p00 >> 32) + (p01 & mask) + (p10 & mask);
+  return {p11 + (p01 >> 32) + (p10 >> 32) + (middle >> 32),
+          (middle << 32) | (p00 & mask)};
+}
+
+constexpr bool wide_less(wide a, wide b) {
+  return a.hi != b.hi ? a.hi < b.hi : a.lo < b.lo;
+}
+
+constexpr wide wide_sum(wide a, wide b) {
+  std::uint64_t const lo = a.lo + b.lo;
+  return {a.hi + b.hi + (lo < a.lo ? 1u : 0u), lo};
+}
+
+// a - b for b <= a.
+constexpr wide wide_difference(wide a, wide b) {
+  return {a.hi - b.hi - (a.lo < b.lo ? 1u : 0u), a.lo - b.lo};
+}
+
+// a / m and a % m for 0 < m < 2^63, a bit at a time.
+struct wide_division {
+  wide quotient;
+  std::uint64_t remainder;
+};
+
+constexpr wide_division wide_divide(wide a, std::uint64_t m) {
+  wide_division r{{0, 0}, 0};
+  for (int bit = 127; bit >= 0; --bit) {
+    std::uint64_t const word = bit >= 64 ? a.hi : a.lo;
+    r.remainder = (r.remainder << 1) | ((word >> (bit % 64)) & 1u);
+    std::uint64_t const q = r.remainder >= m ? 1u : 0u;
+    if (q != 0) r.remainder -= m;
+    if (bit >= 64) {
+      r.quotient.hi |= q << (bit - 64);
+    } else {
+      r.quotient.lo |= q << bit;
+    }
+  }
+  return r;
+}
+
+constexpr std::uint64_t magnitude(std::intmax_t x) {
+  return x < 0 ? static_cast<std::uint64_t>(-x) : static_cast<std::uint64_t>(x);
+}
+
+// R1 + R2 in lowest terms, as a/b + c/d with both ratios reduced. With
+// gn = gcd(a, c) and g = gcd(b, d):
+//
+//   a/b + c/d = gn * s / (b' * d' * g),  s = a' * d' + c' * b',
+//
+// a', c' the numerators over gn and b', d' the denominators over g. The
+// only common factor left is h = gcd(s, g): gn shares none with b or d,
+// and s none with b' or d'. So the result is gn * (s / h) over b' * d' *
+// (g / h) exactly, and it fits exactly when those two products do. s
+// alone can need 128 bits while s / h fits, as in 1/(2P) + 10^18/(3P) =
+// 1/6 for P = 2000000000000000003, and is computed wide.
 template <class R1, class R2>
 struct ratio_add_terms {
+  static constexpr std::intmax_t gn = gcd(R1::num, R2::num);
   static constexpr std::intmax_t g = gcd(R1::den, R2::den);
-  static constexpr std::intmax_t f1 = R2::den / g;  // lcm / R1::den
-  static constexpr std::intmax_t f2 = R1::den / g;  // lcm / R2::den
-  static constexpr bool den_fits = product_fits(R1::den, f1);
-  static constexpr bool terms_fit =
-      product_fits(R1::num, f1) && product_fits(R2::num, f2);
-  static constexpr std::intmax_t a = terms_fit ? R1::num * f1 : 0;
-  static constexpr std::intmax_t b = terms_fit ? R2::num * f2 : 0;
-  static constexpr bool fits = den_fits && terms_fit && sum_fits(a, b);
-  static constexpr std::intmax_t n = fits ? a + b : 0;
-  static constexpr std::intmax_t d = den_fits ? R1::den * f1 : 1;
+  static constexpr std::intmax_t a = R1::num / gn;
+  static constexpr std::intmax_t c = R2::num / gn;
+  static constexpr std::intmax_t b = R1::den / g;
+  static constexpr std::intmax_t d = R2::den / g;
+
+  // s as a sign and a magnitude below 2^127.
+  static constexpr wide ad = wide_product(magnitude(a), magnitude(d));
+  static constexpr wide cb = wide_product(magnitude(c), magnitude(b));
+  static constexpr bool same_sign = (a < 0) == (c < 0);
+  static constexpr bool s_negative =
+      same_sign ? a < 0 : (wide_less(ad, cb) ? c < 0 : a < 0);
+  static constexpr wide s_magnitude =
+      same_sign ? wide_sum(ad, cb)
+                : (wide_less(ad, cb) ? wide_difference(cb, ad)
+                                     : wide_difference(ad, cb));
+
+  static constexpr std::uint64_t h = static_cast<std::uint64_t>(gcd(
+      static_cast<std::intmax_t>(
+          wide_divide(s_magnitude, static_cast<std::uint64_t>(g)).remainder),
+      g));
+  static constexpr wide s_reduced = wide_divide(s_magnitude, h).quotient;
+  static constexpr bool s_fits =
+      s_reduced.hi == 0 &&
+      s_reduced.lo <= static_cast<std::uint64_t>(intmax_max);
+  static constexpr std::intmax_t s =
+      s_fits ? (s_negative ? -1 : 1) * static_cast<std::intmax_t>(s_reduced.lo)
+             : 0;
+  static constexpr std::intmax_t g_reduced = g / static_cast<std::intmax_t>(h);
+
+  static constexpr bool bd_fits = product_fits(b, d);
+  static constexpr std::intmax_t bd = bd_fits ? b * d : 1;
+  static constexpr bool fits =
+      s_fits && product_fits(gn, s) && bd_fits && product_fits(bd, g_reduced);
+  static constexpr std::intmax_t n = fits ? gn * s : 0;
+  static constexpr std::intmax_t den = fits ? bd * g_reduced : 1;
 };
 
 template <class R>
@@ -155,7 +250,9 @@ struct ratio_divide_impl {
  private:
   using terms = detail::ratio_divide_terms<R1, R2>;
   static_assert(R2::num != 0, "ratio_divide by zero");
-  static_assert(terms::fits, "ratio_divide overflows intmax_t");
+  static_assert(
+      terms::fits,
+      "ratio_divide: the result in lowest terms does not fit in intmax_t");
 
  public:
   using type =
@@ -169,7 +266,9 @@ template <class R1, class R2>
 struct ratio_multiply_impl {
  private:
   using terms = detail::ratio_multiply_terms<R1, R2>;
-  static_assert(terms::fits, "ratio_multiply overflows intmax_t");
+  static_assert(
+      terms::fits,
+      "ratio_multiply: the result in lowest terms does not fit in intmax_t");
 
  public:
   using type =
@@ -183,10 +282,12 @@ template <class R1, class R2>
 struct ratio_add_impl {
  private:
   using terms = detail::ratio_add_terms<R1, R2>;
-  static_assert(terms::fits, "ratio_add overflows intmax_t");
+  static_assert(
+      terms::fits,
+      "ratio_add: the result in lowest terms does not fit in intmax_t");
 
  public:
-  using type = typename ratio<terms::n, terms::d>::type;
+  using type = typename ratio<terms::n, terms::den>::type;
 };
 
 template <class R1, class R2>
@@ -197,10 +298,12 @@ struct ratio_subtract_impl {
  private:
   using terms =
       detail::ratio_add_terms<R1, typename detail::ratio_negate<R2>::type>;
-  static_assert(terms::fits, "ratio_subtract overflows intmax_t");
+  static_assert(
+      terms::fits,
+      "ratio_subtract: the result in lowest terms does not fit in intmax_t");
 
  public:
-  using type = typename ratio<terms::n, terms::d>::type;
+  using type = typename ratio<terms::n, terms::den>::type;
 };
 
 template <class R1, class R2>

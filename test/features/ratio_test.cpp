@@ -12,6 +12,10 @@ namespace {
 
 using zarvo::ratio;
 constexpr std::intmax_t big = INTMAX_MAX;
+// Two odd numbers near INTMAX_MAX / 3 with no factor 3 or 5, so that the
+// ratios below are in lowest terms as written.
+constexpr std::intmax_t p = 2000000000000000003;
+constexpr std::intmax_t q = 3000000000000000017;
 
 struct term_case {
   char const* what;
@@ -46,6 +50,32 @@ TEST(RatioArithmetic, ResultsInLowestTerms) {
                                                               1, 2),
       terms<ratio_add<ratio<big - 1>, ratio<1>>>("(M-1) + 1", big, 1),
       terms<ratio_subtract<ratio<-big + 1>, ratio<1>>>("-(M-1) - 1", -big, 1),
+      // Results that fit although the terms on the way do not: common
+      // factors of the numerators and of the denominators come out first.
+      terms<ratio_add<ratio<big, 2>, ratio<big, 2>>>("M/2 + M/2", big, 1),
+      terms<ratio_subtract<ratio<big, 2>, ratio<-big, 2>>>("M/2 - -M/2", big,
+                                                           1),
+      terms<ratio_add<ratio<-big, 2>, ratio<-big, 2>>>("-M/2 + -M/2", -big, 1),
+      terms<ratio_add<ratio<1, 2 * p>, ratio<(p - 3) / 2, 3 * p>>>(
+          "1/(2P) + ((P-3)/2)/(3P)", 1, 6),
+      terms<ratio_subtract<ratio<1, 2 * p>, ratio<-(p - 3) / 2, 3 * p>>>(
+          "1/(2P) - -((P-3)/2)/(3P)", 1, 6),
+      terms<ratio_subtract<ratio<-1, 2 * p>, ratio<(p - 3) / 2, 3 * p>>>(
+          "-1/(2P) - ((P-3)/2)/(3P)", -1, 6),
+      // a/(2Q) + c/(3Q) with 3a + 2c = 5Q: the numerator over 6Q needs more
+      // than 64 bits before Q cancels.
+      terms<ratio_add<ratio<q - 4, 2 * q>, ratio<q + 6, 3 * q>>>(
+          "(Q-4)/(2Q) + (Q+6)/(3Q)", 5, 6),
+      terms<ratio_subtract<ratio<q - 4, 2 * q>, ratio<-(q + 6), 3 * q>>>(
+          "(Q-4)/(2Q) - -(Q+6)/(3Q)", 5, 6),
+      terms<ratio_subtract<ratio<-(q - 4), 2 * q>, ratio<q + 6, 3 * q>>>(
+          "-(Q-4)/(2Q) - (Q+6)/(3Q)", -5, 6),
+      terms<ratio_add<ratio<big, big - 1>, ratio<-1, big - 1>>>(
+          "M/(M-1) + -1/(M-1)", 1, 1),
+      terms<ratio_add<ratio<0>, ratio<-big, big - 1>>>("0 + -M/(M-1)", -big,
+                                                       big - 1),
+      terms<ratio_add<ratio<big - 1, big>, ratio<1, big>>>("(M-1)/M + 1/M", 1,
+                                                           1),
       terms<ratio_multiply<ratio<2, 3>, ratio<9, 4>>>("2/3 * 9/4", 3, 2),
       terms<ratio_multiply<ratio<big, 2>, ratio<2, big>>>("M/2 * 2/M", 1, 1),
       terms<ratio_divide<ratio<1, 1000>, ratio<1, 1000000000>>>("milli / nano",

@@ -96,6 +96,31 @@ int main() {
   constexpr std::intmax_t n = r::num;
   (void)n;
 
+#elif defined(CASE_add_denominator_overflow)
+  // Terms that fit on the way but a denominator in lowest terms that does
+  // not: M * (M - 1).
+  using m = ratio<1, INTMAX_MAX>;
+  using m1 = ratio<1, INTMAX_MAX - 1>;
+#ifdef CONTROL
+  using r = zarvo::ratio_add<m, m>;
+#else
+  using r = zarvo::ratio_add<m, m1>;  // rejected: add_denominator_overflow
+#endif
+  constexpr std::intmax_t n = r::num;
+  (void)n;
+
+#elif defined(CASE_subtract_overflow)
+  // -M - 1 would be INTMAX_MIN, which no ratio holds.
+  using lo = ratio<-INTMAX_MAX>;
+  using one = ratio<1>;
+#ifdef CONTROL
+  using r = zarvo::ratio_subtract<lo, ratio<-1> >;
+#else
+  using r = zarvo::ratio_subtract<lo, one>;  // rejected: subtract_overflow
+#endif
+  constexpr std::intmax_t n = r::num;
+  (void)n;
+
 #elif defined(CASE_errc_as_code)
   // errc names portable conditions; a code needs a category.
 #ifdef CONTROL
