@@ -1,10 +1,18 @@
 // Durations: conversions between periods, the addition the clocks build
-// their readings with, and the rest of the arithmetic.
-#include <zarvo/orvel/duration.hpp>
+// their readings with, the rest of the arithmetic, the comparisons across
+// periods and counts, and the finer points code written for the standard
+// relies on: conversions that would overflow drop out of overload
+// resolution, abs keeps an unreduced period, common_type goes through the
+// representation. Built as C++17 and as C++20 (see support/comparisons.hpp).
+#include <zarvo/orvel.hpp>
+#include <zarvo/orvel/io.hpp>  // so that failures print the values
+
+#include "support/comparisons.hpp"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 
@@ -18,6 +26,8 @@ using orvel::milliseconds;
 using orvel::minutes;
 using orvel::nanoseconds;
 using orvel::seconds;
+using zarvo::ratio;
+using zarvo_test::expect_order;
 
 // A tick of two thirds of a second, and one of a third: periods whose
 // conversion factors have a numerator and a denominator above 1.
@@ -240,6 +250,41 @@ TEST(DurationConversion, LargestWholeSecondsInNanoseconds) {
   EXPECT_EQ(neg.count(), -9223372036000000000LL);
 }
 
+// --- Conversions whose period factor overflows --------------------------
+
+using exaseconds = duration<int, zarvo::exa>;
+
+enum class picked { in_milliseconds, in_seconds };
+picked pick(milliseconds) { return picked::in_milliseconds; }
+picked pick(seconds) { return picked::in_seconds; }
+
+TEST(OverflowingConversion, DropsOutOfOverloadResolution) {
+  // exa / milli is 10^21, which intmax_t cannot hold; exa / 1 is fine.
+  EXPECT_EQ(pick(exaseconds(1)), picked::in_seconds);
+  EXPECT_EQ(pick(seconds(3)), picked::in_seconds);
+  EXPECT_EQ(pick(milliseconds(3)), picked::in_milliseconds);
+
+  seconds const s = exaseconds(2);
+  EXPECT_EQ(s.count(), 2000000000000000000LL);
+}
+
+// Wherever the question is only whether a conversion exists, the answer is
+// no rather than a failed compile.
+static_assert(!std::is_convertible<exaseconds, milliseconds>::value, "");
+static_assert(!std::is_constructible<milliseconds, exaseconds>::value, "");
+static_assert(!std::is_convertible<duration<double, zarvo::exa>,
+                                   duration<double, zarvo::atto>>::value,
+              "");
+static_assert(std::is_convertible<exaseconds, seconds>::value, "");
+static_assert(
+    !std::is_convertible<orvel::time_point<orvel::steady_clock, exaseconds>,
+                         orvel::steady_clock::time_point>::value,
+    "");
+static_assert(
+    std::is_convertible<orvel::time_point<orvel::steady_clock, exaseconds>,
+                        orvel::time_point<orvel::steady_clock, seconds>>::value,
+    "");
+
 // --- Values ------------------------------------------------------------------
 
 TEST(DurationValues, ZeroMinMax) {
@@ -337,9 +382,12 @@ TEST(DurationArithmetic, ScalarMultiplyDivideModulo) {
     long long quotient;
     long long remainder;
   } const cases[] = {
-      {7, 2, 14, 3, 1},    {-7, 2, -14, -3, -1},  // toward zero, remainder
-                                                  // takes the sign
-      {7, -2, -14, -3, 1}, {0, 5, 0, 0, 0},      {6, 3, 18, 2, 0},
+      {7, 2, 14, 3, 1},
+      {-7, 2, -14, -3, -1},  // toward zero, remainder
+                             // takes the sign
+      {7, -2, -14, -3, 1},
+      {0, 5, 0, 0, 0},
+      {6, 3, 18, 2, 0},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(testing::Message() << c.count << " by " << c.scalar);
@@ -419,6 +467,28 @@ TEST(DurationArithmetic, IncrementAndDecrement) {
 
 // --- Comparisons -------------------------------------------------------------
 
+// Well-formed, unambiguous and bool in both orders, in both language modes.
+using int_ms = orvel::duration<int, zarvo::milli>;
+using double_s = orvel::duration<double>;
+static_assert(
+    zarvo_test::equality_both_ways<orvel::seconds, orvel::milliseconds>(), "");
+static_assert(
+    zarvo_test::ordering_both_ways<orvel::seconds, orvel::milliseconds>(), "");
+static_assert(zarvo_test::equality_both_ways<int_ms, orvel::nanoseconds>(), "");
+static_assert(zarvo_test::ordering_both_ways<int_ms, orvel::nanoseconds>(), "");
+static_assert(zarvo_test::equality_both_ways<double_s, orvel::microseconds>(),
+              "");
+static_assert(zarvo_test::ordering_both_ways<double_s, orvel::microseconds>(),
+              "");
+static_assert(zarvo_test::equality_both_ways<thirds, orvel::seconds>(), "");
+static_assert(zarvo_test::ordering_both_ways<thirds, orvel::seconds>(), "");
+
+// Constant expressions stay constant expressions.
+static_assert(orvel::seconds(1) == orvel::milliseconds(1000), "");
+static_assert(orvel::milliseconds(1000) == orvel::seconds(1), "");
+static_assert(orvel::seconds(1) != orvel::milliseconds(999), "");
+static_assert(orvel::milliseconds(999) < orvel::seconds(1), "");
+
 TEST(DurationComparison, AcrossPeriods) {
   struct {
     long long s;
@@ -431,24 +501,28 @@ TEST(DurationComparison, AcrossPeriods) {
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(testing::Message() << c.s << " s vs " << c.ms << " ms");
-    seconds const a(c.s);
-    milliseconds const b(c.ms);
-    EXPECT_EQ(a == b, c.order == 0);
-    EXPECT_EQ(a != b, c.order != 0);
-    EXPECT_EQ(a < b, c.order < 0);
-    EXPECT_EQ(a > b, c.order > 0);
-    EXPECT_EQ(a <= b, c.order <= 0);
-    EXPECT_EQ(a >= b, c.order >= 0);
-    // The other way round.
-    EXPECT_EQ(b == a, c.order == 0);
-    EXPECT_EQ(b<a, c.order> 0);
-    EXPECT_EQ(b >= a, c.order <= 0);
+    expect_order(seconds(c.s), milliseconds(c.ms), c.order);
   }
   // Periods that do not divide one another: 2/3 s against 1/2 s.
   EXPECT_TRUE(two_thirds(3) == seconds(2));
   EXPECT_TRUE(two_thirds(1) > halves(1));
   EXPECT_TRUE(two_thirds(3) == halves(4));
   EXPECT_FALSE(two_thirds(3) == halves(5));
+}
+
+TEST(DurationComparison, MixedPeriodsAndCounts) {
+  expect_order(orvel::seconds(1), orvel::milliseconds(1000), 0);
+  expect_order(orvel::seconds(1), orvel::milliseconds(1001), -1);
+  expect_order(orvel::seconds(-1), orvel::milliseconds(-1001), 1);
+  expect_order(int_ms(1), orvel::nanoseconds(1000000), 0);
+  expect_order(int_ms(-3), orvel::nanoseconds(-2999999), -1);
+  expect_order(double_s(0.5), orvel::microseconds(500000), 0);
+  expect_order(double_s(0.5), orvel::microseconds(499999), 1);
+  // A third of a second is no whole number of milliseconds.
+  expect_order(thirds(1), orvel::milliseconds(333), 1);
+  expect_order(thirds(3), orvel::seconds(1), 0);
+  expect_order(orvel::minutes(2), orvel::seconds(120), 0);
+  expect_order(orvel::hours(1), orvel::minutes(61), -1);
 }
 
 // --- Rounding ----------------------------------------------------------------
@@ -500,5 +574,82 @@ TEST(DurationRounding, Abs) {
   }
   EXPECT_EQ(orvel::abs(duration<double>(-1.5)).count(), 1.5);
 }
+
+// --- abs on a period that is not in lowest terms ------------------------
+
+using sixty_hundredths = duration<int, ratio<60, 100>>;
+
+static_assert(std::is_same<decltype(orvel::abs(sixty_hundredths(-1))),
+                           sixty_hundredths>::value,
+              "abs returns its argument's type, not the reduced one");
+static_assert(orvel::abs(sixty_hundredths(-4)).count() == 4,
+              "abs is a constant expression");
+
+TEST(DurationAbs, KeepsAnUnreducedPeriod) {
+  struct {
+    int in;
+    int out;
+  } const cases[] = {{-3, 3}, {0, 0}, {5, 5}, {INT_MIN + 1, INT_MAX}};
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.in);
+    sixty_hundredths const r = orvel::abs(sixty_hundredths(c.in));
+    EXPECT_EQ(r.count(), c.out);
+  }
+}
+
+// --- common_type --------------------------------------------------------
+
+// A number type of a user's own, whose common type with itself is wider.
+struct narrow_number {
+  int v;
+};
+struct wide_number {
+  long long v;
+};
+
+}  // namespace
+
+template <>
+struct zarvo::common_type<narrow_number, narrow_number> {
+  using type = wide_number;
+};
+
+namespace {
+
+static_assert(
+    std::is_same<zarvo::common_type<narrow_number>::type, wide_number>::value,
+    "one type is asked as a pair");
+static_assert(std::is_same<zarvo::common_type<narrow_number const&>::type,
+                           wide_number>::value,
+              "the pair is of the decayed type");
+static_assert(
+    std::is_same<zarvo::common_type<narrow_number const, narrow_number&>::type,
+                 wide_number>::value,
+    "two types are decayed first");
+static_assert(
+    std::is_same<zarvo::common_type<duration<narrow_number, ratio<2, 4>>>::type,
+                 duration<wide_number, ratio<1, 2>>>::value,
+    "one duration: the common representation and the reduced period");
+static_assert(std::is_same<zarvo::common_type<int const&>::type, int>::value,
+              "");
+static_assert(std::is_same<zarvo::common_type<sixty_hundredths>::type,
+                           duration<int, ratio<3, 5>>>::value,
+              "");
+
+// --- treat_as_floating_point ------------------------------------------------
+
+struct fixed_point {};
+
+}  // namespace
+
+template <>
+struct zarvo::orvel::treat_as_floating_point<fixed_point> : std::true_type {};
+
+namespace {
+
+static_assert(orvel::treat_as_floating_point_v<double>, "");
+static_assert(!orvel::treat_as_floating_point_v<long long>, "");
+static_assert(orvel::treat_as_floating_point_v<fixed_point>,
+              "follows a user's specialisation");
 
 }  // namespace

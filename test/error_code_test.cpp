@@ -1,12 +1,21 @@
-// Error codes, conditions and the two built-in categories. The fake platform
-// stands in for strerror, so the message paths can be counted and can be
-// made to meet a platform without a text.
+// Everything of <zarvo/system/error_code.hpp>: the two built-in categories
+// and categories of one's own, error codes and conditions, their equality,
+// equivalence, order and hashes, the errc conditions, enumerations of one's
+// own plugged in through the traits, the bounded messages and the throws()
+// sentinel. Built as C++17 and as C++20 (see support/comparisons.hpp). The
+// fake platform stands in for strerror, so the message paths can be counted
+// and can be made to meet a platform without a text; the clocks' failures
+// are scripted through it too.
+#include <zarvo/orvel.hpp>
 #include <zarvo/orvel/detail/system.hpp>
+#include <zarvo/orvel/io.hpp>  // so that failures print the values
 #include <zarvo/system/error_code.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/comparisons.hpp"
 #include "support/fake_platform_test.hpp"
 #include "support/test_categories.hpp"
+#include "support/user_error_enums.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,25 +23,37 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace {
 
 namespace orvel = zarvo::orvel;
 namespace zsys = zarvo::system;
+using zsys::errc;
 using zsys::error_category;
 using zsys::error_code;
 using zsys::error_condition;
 using zsys::generic_category;
 using zsys::system_category;
 
+using parser::parse_error;
+using parser::retry;
+using zarvo_test::expect_equality;
+using zarvo_test::expect_order_by_less;
 using zarvo_test::system_id;
 using zarvo_test::system_twin_category;
 constexpr unsigned long long generic_id = 0xB2AB117A257EDF0DULL;
 
-// A category of the test's own, with whatever id it is given.
+// A category of the test's own, with whatever id it is given; with 0, known
+// by its address only.
 class plain_category final : public error_category {
  public:
   explicit plain_category(unsigned long long id) noexcept
@@ -82,7 +103,49 @@ class delegating_category final : public error_category {
   }
 };
 
+// Its codes 1 mean the generic EINVAL: only the code's side says so.
+class code_side_category final : public error_category {
+ public:
+  code_side_category() noexcept : error_category(0) {}
+  char const* name() const noexcept override { return "code-side"; }
+  std::string message(int) const override { return "code-side"; }
+  bool equivalent(int code,
+                  error_condition const& condition) const noexcept override {
+    return code == 1 && condition.value() == EINVAL &&
+           condition.category() == generic_category();
+  }
+};
+
+// Its condition 2 takes in the system EBUSY: only the condition's side
+// says so.
+class condition_side_category final : public error_category {
+ public:
+  condition_side_category() noexcept : error_category(0) {}
+  char const* name() const noexcept override { return "condition-side"; }
+  std::string message(int) const override { return "condition-side"; }
+  bool equivalent(error_code const& code,
+                  int condition) const noexcept override {
+    return condition == 2 && code.value() == EBUSY &&
+           code.category() == system_category();
+  }
+};
+
 using ErrorCodeTest = zarvo_test::fake_platform_test;
+
+// --- Well-formed, unambiguous, bool in both language modes ------------------
+
+using zarvo_test::equality_both_ways;
+using zarvo_test::has_less;
+static_assert(equality_both_ways<error_category, error_category>(), "");
+static_assert(has_less<error_category, error_category>::value, "");
+static_assert(equality_both_ways<error_code, error_code>(), "");
+static_assert(has_less<error_code, error_code>::value, "");
+static_assert(equality_both_ways<error_condition, error_condition>(), "");
+static_assert(has_less<error_condition, error_condition>::value, "");
+static_assert(equality_both_ways<error_code, error_condition>(), "");
+// Codes and conditions have no order between them.
+static_assert(!has_less<error_code, error_condition>::value, "");
+static_assert(!has_less<error_condition, error_code>::value, "");
 
 // --- Categories
 // ---------------------------------------------------------------
@@ -134,10 +197,7 @@ TEST(Category, IdentityByIdOrByAddress) {
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.a == c.b, c.equal);
-    EXPECT_EQ(c.b == c.a, c.equal);
-    EXPECT_EQ(c.a != c.b, !c.equal);
-    EXPECT_EQ(c.b != c.a, !c.equal);
+    expect_equality(c.a, c.b, c.equal);
   }
 }
 
@@ -290,26 +350,200 @@ TEST_F(ErrorCodeTest, DefaultErrorCondition) {
   }
 }
 
-// The portable names, spelled out here independently of the library's
-// table; the numbers are whatever the platform that builds the test gives.
+// --- errc ---------------------------------------------------------------
+
+struct errc_case {
+  errc e;
+  int value;
+};
+
+// Every name with the platform's errno number for it.
+constexpr errc_case errc_cases[] = {
+    {errc::address_family_not_supported, EAFNOSUPPORT},
+    {errc::address_in_use, EADDRINUSE},
+    {errc::address_not_available, EADDRNOTAVAIL},
+    {errc::already_connected, EISCONN},
+    {errc::argument_list_too_long, E2BIG},
+    {errc::argument_out_of_domain, EDOM},
+    {errc::bad_address, EFAULT},
+    {errc::bad_file_descriptor, EBADF},
+    {errc::bad_message, EBADMSG},
+    {errc::broken_pipe, EPIPE},
+    {errc::connection_aborted, ECONNABORTED},
+    {errc::connection_already_in_progress, EALREADY},
+    {errc::connection_refused, ECONNREFUSED},
+    {errc::connection_reset, ECONNRESET},
+    {errc::cross_device_link, EXDEV},
+    {errc::destination_address_required, EDESTADDRREQ},
+    {errc::device_or_resource_busy, EBUSY},
+    {errc::directory_not_empty, ENOTEMPTY},
+    {errc::executable_format_error, ENOEXEC},
+    {errc::file_exists, EEXIST},
+    {errc::file_too_large, EFBIG},
+    {errc::filename_too_long, ENAMETOOLONG},
+    {errc::function_not_supported, ENOSYS},
+    {errc::host_unreachable, EHOSTUNREACH},
+    {errc::identifier_removed, EIDRM},
+    {errc::illegal_byte_sequence, EILSEQ},
+    {errc::inappropriate_io_control_operation, ENOTTY},
+    {errc::interrupted, EINTR},
+    {errc::invalid_argument, EINVAL},
+    {errc::invalid_seek, ESPIPE},
+    {errc::io_error, EIO},
+    {errc::is_a_directory, EISDIR},
+    {errc::message_size, EMSGSIZE},
+    {errc::network_down, ENETDOWN},
+    {errc::network_reset, ENETRESET},
+    {errc::network_unreachable, ENETUNREACH},
+    {errc::no_buffer_space, ENOBUFS},
+    {errc::no_child_process, ECHILD},
+    {errc::no_link, ENOLINK},
+    {errc::no_lock_available, ENOLCK},
+    {errc::no_message_available, ENODATA},
+    {errc::no_message, ENOMSG},
+    {errc::no_protocol_option, ENOPROTOOPT},
+    {errc::no_space_on_device, ENOSPC},
+    {errc::no_stream_resources, ENOSR},
+    {errc::no_such_device_or_address, ENXIO},
+    {errc::no_such_device, ENODEV},
+    {errc::no_such_file_or_directory, ENOENT},
+    {errc::no_such_process, ESRCH},
+    {errc::not_a_directory, ENOTDIR},
+    {errc::not_a_socket, ENOTSOCK},
+    {errc::not_a_stream, ENOSTR},
+    {errc::not_connected, ENOTCONN},
+    {errc::not_enough_memory, ENOMEM},
+    {errc::not_supported, ENOTSUP},
+    {errc::operation_canceled, ECANCELED},
+    {errc::operation_in_progress, EINPROGRESS},
+    {errc::operation_not_permitted, EPERM},
+    {errc::operation_not_supported, EOPNOTSUPP},
+    {errc::operation_would_block, EWOULDBLOCK},
+    {errc::owner_dead, EOWNERDEAD},
+    {errc::permission_denied, EACCES},
+    {errc::protocol_error, EPROTO},
+    {errc::protocol_not_supported, EPROTONOSUPPORT},
+    {errc::read_only_file_system, EROFS},
+    {errc::resource_deadlock_would_occur, EDEADLK},
+    {errc::resource_unavailable_try_again, EAGAIN},
+    {errc::result_out_of_range, ERANGE},
+    {errc::state_not_recoverable, ENOTRECOVERABLE},
+    {errc::stream_timeout, ETIME},
+    {errc::text_file_busy, ETXTBSY},
+    {errc::timed_out, ETIMEDOUT},
+    {errc::too_many_files_open_in_system, ENFILE},
+    {errc::too_many_files_open, EMFILE},
+    {errc::too_many_links, EMLINK},
+    {errc::too_many_symbolic_link_levels, ELOOP},
+    {errc::value_too_large, EOVERFLOW},
+    {errc::wrong_protocol_type, EPROTOTYPE},
+};
+static_assert(sizeof(errc_cases) / sizeof(errc_cases[0]) == 78,
+              "every portable name");
+
+// The portable values: 0 and every errno number an errc name has, spelled
+// out above independently of the library's table; the numbers are whatever
+// the platform that builds the test gives.
 std::set<int> portable_values() {
-  return {
-      0,           EAFNOSUPPORT, EADDRINUSE,   EADDRNOTAVAIL, EISCONN,
-      E2BIG,       EDOM,         EFAULT,       EBADF,         EBADMSG,
-      EPIPE,       ECONNABORTED, EALREADY,     ECONNREFUSED,  ECONNRESET,
-      EXDEV,       EDESTADDRREQ, EBUSY,        ENOTEMPTY,     ENOEXEC,
-      EEXIST,      EFBIG,        ENAMETOOLONG, ENOSYS,        EHOSTUNREACH,
-      EIDRM,       EILSEQ,       ENOTTY,       EINTR,         EINVAL,
-      ESPIPE,      EIO,          EISDIR,       EMSGSIZE,      ENETDOWN,
-      ENETRESET,   ENETUNREACH,  ENOBUFS,      ECHILD,        ENOLINK,
-      ENOLCK,      ENODATA,      ENOMSG,       ENOPROTOOPT,   ENOSPC,
-      ENOSR,       ENXIO,        ENODEV,       ENOENT,        ESRCH,
-      ENOTDIR,     ENOTSOCK,     ENOSTR,       ENOTCONN,      ENOMEM,
-      ENOTSUP,     ECANCELED,    EINPROGRESS,  EPERM,         EOPNOTSUPP,
-      EWOULDBLOCK, EOWNERDEAD,   EACCES,       EPROTO,        EPROTONOSUPPORT,
-      EROFS,       EDEADLK,      EAGAIN,       ERANGE,        ENOTRECOVERABLE,
-      ETIME,       ETXTBSY,      ETIMEDOUT,    ENFILE,        EMFILE,
-      EMLINK,      ELOOP,        EOVERFLOW,    EPROTOTYPE};
+  std::set<int> values = {0};
+  for (auto const& c : errc_cases) values.insert(c.value);
+  return values;
+}
+
+TEST(Errc, EveryNameIsAGenericConditionThatSystemCodesMeet) {
+  for (auto const& c : errc_cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(static_cast<int>(c.e), c.value);
+    // The system category maps exactly these values to generic ones.
+    EXPECT_TRUE(zarvo::system::detail::is_generic_value(c.value));
+
+    error_condition const cond = c.e;
+    EXPECT_EQ(cond.value(), c.value);
+    EXPECT_EQ(cond.category(), generic_category());
+    EXPECT_EQ(make_error_condition(c.e), cond);
+
+    error_code const made = make_error_code(c.e);
+    EXPECT_EQ(made, error_code(c.value, generic_category()));
+
+    // A code as a clock stores it, and the same value in the generic
+    // category, both meet the condition, from either side.
+    error_code const sys(c.value, system_category());
+    EXPECT_TRUE(sys == c.e);
+    EXPECT_TRUE(c.e == sys);
+    EXPECT_FALSE(sys != c.e);
+    EXPECT_TRUE(made == c.e);
+  }
+}
+
+TEST(Errc, OtherValuesDoNotMeetTheCondition) {
+  error_code const sys(EINVAL, system_category());
+  EXPECT_TRUE(sys != errc::bad_address);
+  EXPECT_FALSE(sys == errc::io_error);
+  // A system value with no portable meaning meets no errc.
+  error_code const odd(-12345, system_category());
+  for (auto const& c : errc_cases) EXPECT_FALSE(odd == c.e) << c.value;
+  // 0 is no failure, and no errc either.
+  EXPECT_FALSE(error_code() == errc::invalid_argument);
+}
+
+// errc names conditions, not codes: it does not become an error_code by
+// itself, as the standard has it.
+static_assert(zarvo::system::is_error_condition_enum_v<errc>, "");
+static_assert(!zarvo::system::is_error_code_enum_v<errc>, "");
+static_assert(std::is_convertible<errc, error_condition>::value, "");
+static_assert(!std::is_convertible<errc, error_code>::value, "");
+static_assert(!std::is_convertible<int, error_code>::value, "");
+
+// A failure a clock stores compares with the portable errc conditions, the
+// way code written for the standard tests for one: ec == errc::....
+class ErrcFromClocks : public zarvo_test::fake_platform_test {
+ protected:
+  void SetUp() override {
+    fake_platform_test::SetUp();
+    fake::set_clock_tick_rate(100);
+  }
+};
+
+// Each process clock's reading failed with errno err.
+template <class Clock>
+error_code failure_of(int err) {
+  fake::fail_times(err);
+  error_code ec;
+  Clock::now(ec);
+  return ec;
+}
+
+TEST_F(ErrcFromClocks, ProcessClockFailuresMeetTheirCondition) {
+  struct {
+    char const* clock;
+    error_code (*read)(int);
+  } const clocks[] = {
+      {"process_real_cpu_clock", failure_of<orvel::process_real_cpu_clock>},
+      {"process_user_cpu_clock", failure_of<orvel::process_user_cpu_clock>},
+      {"process_system_cpu_clock", failure_of<orvel::process_system_cpu_clock>},
+      {"process_cpu_clock", failure_of<orvel::process_cpu_clock>},
+  };
+  struct {
+    int err;
+    errc met;
+    errc not_met;
+  } const failures[] = {
+      {EINVAL, errc::invalid_argument, errc::bad_address},
+      {EFAULT, errc::bad_address, errc::invalid_argument},
+      {EOVERFLOW, errc::value_too_large, errc::result_out_of_range},
+  };
+  for (auto const& c : clocks) {
+    for (auto const& f : failures) {
+      SCOPED_TRACE(c.clock);
+      SCOPED_TRACE(f.err);
+      error_code const ec = c.read(f.err);
+      ASSERT_TRUE(ec.failed());
+      EXPECT_TRUE(ec == f.met);
+      EXPECT_TRUE(f.met == ec);
+      EXPECT_FALSE(ec == f.not_met);
+      EXPECT_TRUE(ec != f.not_met);
+    }
+  }
 }
 
 TEST(ErrorCodeGenericValue, EveryPortableNameAndNothingElse) {
@@ -427,6 +661,8 @@ TEST_F(ErrorCodeTest, ConditionEqualityIgnoresTheFailedFlag) {
 }
 
 TEST_F(ErrorCodeTest, CodeEqualsCondition) {
+  code_side_category const code_side;
+  condition_side_category const condition_side;
   struct {
     char const* what;
     error_code code;
@@ -449,14 +685,155 @@ TEST_F(ErrorCodeTest, CodeEqualsCondition) {
        error_condition(EIO, generic_category()), false},
       {"system 0, generic 0", error_code(0, system_category()),
        error_condition(0, generic_category()), true},
+      {"only the code's category knows", error_code(1, code_side),
+       error_condition(EINVAL, generic_category()), true},
+      {"the code's category denies", error_code(2, code_side),
+       error_condition(EINVAL, generic_category()), false},
+      {"only the condition's category knows",
+       error_code(EBUSY, system_category()), error_condition(2, condition_side),
+       true},
+      {"the condition's category denies", error_code(EBUSY, system_category()),
+       error_condition(3, condition_side), false},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(c.code == c.condition, c.equal);
-    EXPECT_EQ(c.condition == c.code, c.equal);
-    EXPECT_EQ(c.code != c.condition, !c.equal);
-    EXPECT_EQ(c.condition != c.code, !c.equal);
+    expect_equality(c.code, c.condition, c.equal);
   }
+}
+
+// --- Defaults and order -----------------------------------------------------
+
+// A code defaults to 0 in the system category, as after clear(); a
+// condition to 0 in the generic one, the category of portable conditions,
+// which is also what the system category maps 0 to. So a default code, its
+// condition and a default condition all mean the same.
+TEST(ErrorDefaults, CodeAndConditionMeanNoFailure) {
+  error_code const code;
+  error_condition const condition;
+  EXPECT_EQ(&code.category(), &system_category());
+  EXPECT_EQ(&condition.category(), &generic_category());
+  EXPECT_FALSE(code.failed());
+  EXPECT_FALSE(condition.failed());
+  EXPECT_FALSE(code);
+  EXPECT_FALSE(condition);
+  EXPECT_TRUE(code == condition);
+  EXPECT_TRUE(condition == code);
+  EXPECT_TRUE(code.default_error_condition() == condition);
+
+  error_code cleared(EINVAL, generic_category());
+  cleared.clear();
+  EXPECT_EQ(cleared, code);
+}
+
+TEST(ErrorDefaults, ClearingAConditionGivesTheDefault) {
+  error_condition c(EIO, system_category());
+  ASSERT_TRUE(c.failed());
+  c.clear();
+  EXPECT_EQ(c.value(), 0);
+  EXPECT_EQ(&c.category(), &generic_category());
+  EXPECT_FALSE(c.failed());
+  EXPECT_EQ(c, error_condition());
+}
+
+// One table of categories in the order they must sort: those with an id by
+// id, then those without one. Every pair is checked against that order, and
+// the order against ==.
+TEST(ErrorOrder, CategoriesSortByIdThenWithoutId) {
+  plain_category const low(1);
+  plain_category const high(0xFFFFFFFFFFFFFFFFULL);
+  plain_category const no_id_a(0);
+  plain_category const no_id_b(0);
+  plain_category const foreign_system(system_id);
+  system_twin_category const twin;
+  bool const a_first = std::less<error_category const*>()(&no_id_a, &no_id_b);
+
+  struct entry {
+    char const* name;
+    error_category const& cat;
+    int rank;  // equal ranks are equal categories
+  };
+  entry const entries[] = {
+      {"id 1", low, 0},
+      {"system", system_category(), 1},
+      {"foreign system id", foreign_system, 1},
+      {"system's twin by id", twin, 1},
+      {"generic", generic_category(), 2},  // 0xB2AB... above 0x8FAF...
+      {"id max", high, 3},
+      {"no id a", no_id_a, a_first ? 4 : 5},
+      {"no id b", no_id_b, a_first ? 5 : 4},
+  };
+  for (entry const& x : entries) {
+    for (entry const& y : entries) {
+      SCOPED_TRACE(testing::Message() << x.name << " vs " << y.name);
+      expect_order_by_less(x.cat, y.cat,
+                           x.rank < y.rank   ? -1
+                           : x.rank > y.rank ? 1
+                                             : 0);
+    }
+  }
+}
+
+// Codes and conditions alike.
+TEST(ErrorOrder, CodesSortByCategoryThenValue) {
+  plain_category const foreign_system(system_id);
+  system_twin_category const twin;
+  struct {
+    error_code a;
+    error_code b;
+    int order;
+  } const cases[] = {
+      {error_code(5, system_category()), error_code(5, system_category()), 0},
+      {error_code(4, system_category()), error_code(5, system_category()), -1},
+      {error_code(-1, system_category()), error_code(0, system_category()), -1},
+      // The category decides before the value.
+      {error_code(99, system_category()), error_code(1, generic_category()),
+       -1},
+      {error_code(1, generic_category()), error_code(99, system_category()), 1},
+      // A category equal by id orders as the same category.
+      {error_code(5, foreign_system), error_code(5, system_category()), 0},
+      {error_code(6, foreign_system), error_code(5, system_category()), 1},
+      {error_code(5, twin), error_code(5, system_category()), 0},
+      {error_code(EINVAL, system_category()),
+       error_code(EINVAL, system_category()), 0},
+      {error_code(EIO, system_category()),
+       error_code(EINVAL, system_category()), EIO < EINVAL ? -1 : 1},
+      {error_code(EINVAL, generic_category()),
+       error_code(EINVAL, system_category()), 1},
+      {error_code(-2, generic_category()), error_code(-1, generic_category()),
+       -1},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b);
+    expect_order_by_less(c.a, c.b, c.order);
+    error_condition const ca(c.a.value(), c.a.category());
+    error_condition const cb(c.b.value(), c.b.category());
+    expect_order_by_less(ca, cb, c.order);
+  }
+}
+
+// Codes key an ordered container, and codes equal by category id land on
+// the same key.
+TEST(ErrorOrder, CodesKeyAMap) {
+  plain_category const foreign_system(system_id);
+  std::map<error_code, int> seen;
+  std::vector<error_code> const codes = {
+      error_code(EIO, system_category()),
+      error_code(EIO, generic_category()),
+      error_code(EINVAL, system_category()),
+      error_code(EIO, foreign_system),
+      error_code(),
+      error_code(0, system_category()),
+  };
+  for (error_code const& c : codes) ++seen[c];
+  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_EQ((seen[error_code(EIO, system_category())]), 2);
+  EXPECT_EQ((seen[error_code()]), 2);
+  EXPECT_EQ((seen[error_code(EIO, generic_category())]), 1);
+
+  std::set<error_condition> conditions = {
+      error_condition(), error_condition(0, generic_category()),
+      error_condition(EIO, generic_category())};
+  EXPECT_EQ(conditions.size(), 2u);
 }
 
 // --- Bounded messages -------------------------------------------------------
@@ -618,6 +995,128 @@ TEST(ErrorCodeThrows, RealCodesAreNotTheSentinel) {
   // Looking costs the code nothing.
   EXPECT_EQ(local.value(), 0);
   EXPECT_EQ(in_static_storage.value(), 5);
+}
+
+// --- Enumerations of one's own (support/user_error_enums.hpp) --------------
+
+TEST(UserErrorEnum, ConstructsAndAssignsThroughItsOwnMakeErrorCode) {
+  error_code ec = parse_error::bad_digit;
+  EXPECT_EQ(ec.value(), 1);
+  EXPECT_STREQ(ec.category().name(), "parse");
+  EXPECT_TRUE(ec.failed());
+  EXPECT_EQ(ec.message(), "bad digit");
+
+  // Default-constructed, so without an id: equal only to itself.
+  EXPECT_EQ(ec.category().id(), 0u);
+  parser::parse_category const other;
+  EXPECT_NE(ec.category(), other);
+
+  ec = parse_error::ok;
+  EXPECT_EQ(ec.value(), 0);
+  EXPECT_FALSE(ec.failed());
+  EXPECT_EQ(&ec.category(), &parser::parse_category_instance());
+
+  error_code& same = (ec = parse_error::too_long);
+  EXPECT_EQ(&same, &ec);
+  EXPECT_EQ(ec.value(), 2);
+}
+
+TEST(UserErrorEnum, ComparesWithCodesOfEveryCategory) {
+  error_code const ec = parse_error::too_long;
+  EXPECT_TRUE(ec == parse_error::too_long);
+  EXPECT_TRUE(parse_error::too_long == ec);
+  EXPECT_TRUE(ec != parse_error::bad_digit);
+  // Same value, other categories: different codes.
+  EXPECT_NE(ec, error_code(2, system_category()));
+  EXPECT_NE(ec, error_code(2, generic_category()));
+  EXPECT_NE(error_code(2, system_category()), parse_error::too_long);
+  // Its category maps it to the portable condition, which a system code of
+  // the same meaning also meets; the codes themselves stay unequal.
+  EXPECT_TRUE(ec == errc::value_too_large);
+  error_code const sys_overflow(EOVERFLOW, system_category());
+  EXPECT_TRUE(sys_overflow == errc::value_too_large);
+  EXPECT_NE(ec, sys_overflow);
+  EXPECT_FALSE(error_code(parse_error::bad_digit) == errc::value_too_large);
+}
+
+TEST(UserErrorEnum, ConditionOfItsOwnIsMetByTheCodesItsCategoryNames) {
+  error_condition cond = retry::worth_it;
+  EXPECT_STREQ(cond.category().name(), "retry");
+  EXPECT_EQ(cond.value(), 1);
+
+  struct {
+    error_code code;
+    bool worth_retrying;
+  } const cases[] = {
+      {error_code(EINTR, system_category()), true},
+      {error_code(EAGAIN, system_category()), true},
+      {error_code(EINVAL, system_category()), false},
+      {error_code(EINTR, generic_category()), false},
+      {error_code(parse_error::bad_digit), false},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.code.value());
+    EXPECT_EQ(c.code == retry::worth_it, c.worth_retrying);
+    EXPECT_EQ(retry::worth_it == c.code, c.worth_retrying);
+    EXPECT_EQ(c.code != retry::worth_it, !c.worth_retrying);
+  }
+
+  cond = errc::interrupted;
+  EXPECT_EQ(cond.category(), generic_category());
+  EXPECT_EQ(cond.value(), EINTR);
+}
+
+// --- Hashes -----------------------------------------------------------------
+
+// Two objects of one category with an id (as when two shared objects each
+// make one) are equal by id, so they must hash alike; two without an id are
+// each a category of their own.
+constexpr unsigned long long shared_id = 0x5EED5EED5EED5EEDULL;
+
+TEST(ErrorCodeHash, EqualCodesHashEqualAndKeyOneEntry) {
+  plain_category const first(shared_id), second(shared_id);
+  plain_category const left(0), right(0);
+  ASSERT_EQ(first.id(), shared_id);
+  ASSERT_EQ(static_cast<error_category const&>(first),
+            static_cast<error_category const&>(second));
+  ASSERT_NE(static_cast<error_category const&>(left),
+            static_cast<error_category const&>(right));
+
+  std::hash<error_code> const h;
+  EXPECT_EQ(h(error_code(7, first)), h(error_code(7, second)));
+  EXPECT_EQ(h(error_code(EINVAL, system_category())),
+            h(error_code(EINVAL, system_category())));
+
+  std::unordered_map<error_code, int> seen;
+  ++seen[error_code(7, first)];
+  ++seen[error_code(7, second)];  // the same key
+  ++seen[error_code(7, left)];
+  ++seen[error_code(7, right)];  // another category
+  ++seen[error_code(7, system_category())];
+  ++seen[error_code(7, generic_category())];
+  ++seen[error_code(8, first)];
+  ++seen[error_code(parse_error::too_long)];
+  ++seen[error_code(parse_error::too_long)];
+  EXPECT_EQ(seen.size(), 7u);
+  EXPECT_EQ((seen[error_code(7, first)]), 2);
+  EXPECT_EQ((seen[error_code(7, left)]), 1);
+  EXPECT_EQ((seen[error_code(parse_error::too_long)]), 2);
+}
+
+TEST(ErrorConditionHash, EqualConditionsHashEqualAndKeyOneEntry) {
+  plain_category const first(shared_id), second(shared_id);
+  std::hash<error_condition> const h;
+  EXPECT_EQ(h(error_condition(3, first)), h(error_condition(3, second)));
+
+  std::unordered_set<error_condition> conditions;
+  conditions.insert(errc::invalid_argument);
+  conditions.insert(error_condition(EINVAL, generic_category()));
+  conditions.insert(error_condition(EINVAL, system_category()));
+  conditions.insert(error_condition(3, first));
+  conditions.insert(error_condition(3, second));
+  conditions.insert(retry::worth_it);
+  EXPECT_EQ(conditions.size(), 4u);
+  EXPECT_EQ(conditions.count(errc::invalid_argument), 1u);
 }
 
 }  // namespace

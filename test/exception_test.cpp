@@ -4,6 +4,8 @@
 #include <zarvo/exception/exception.hpp>
 #include <zarvo/throw_exception.hpp>
 
+#include "support/captured_exception.hpp"
+
 #include <gtest/gtest.h>
 
 #include <exception>
@@ -47,26 +49,8 @@ struct carries_info : std::runtime_error, zarvo::exception {
 
 using injected = error_info_injector<runtime_derived>;
 
-// Runs f and returns what it threw, or null when it returned.
-template <class F>
-std::exception_ptr capture(F&& f) {
-  try {
-    f();
-  } catch (...) {
-    return std::current_exception();
-  }
-  return nullptr;
-}
-
-// The object held by ep, as an H. It lives as long as ep refers to it.
-template <class H>
-H& object_in(std::exception_ptr const& ep) {
-  try {
-    std::rethrow_exception(ep);
-  } catch (H& x) {
-    return x;
-  }
-}
+using zarvo_test::capture;
+using zarvo_test::object_in;
 
 // ---------------------------------------------------------------------------
 // A container that logs every operation the library calls, counts its own

@@ -1,6 +1,7 @@
-// The steady clock against the fake Mach layer: the timebase and the tick
-// count are scripted exactly, and every timebase query and tick read is
-// counted, so the tests see both the arithmetic and the calls behind it.
+// The steady clock (and high_resolution_clock, which is it) against the fake
+// Mach layer: the timebase and the tick count are scripted exactly, and every
+// timebase query and tick read is counted, so the tests see both the
+// arithmetic and the calls behind it.
 #include <zarvo/orvel/system_clocks.hpp>
 #include <zarvo/system/system_error.hpp>
 
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -138,5 +140,26 @@ TEST_F(SteadyClockTest, TimebaseChangeBetweenReadingsIsSeen) {
 }
 
 // A failed timebase query, first or second, is in failure_contract_test.cpp.
+
+// Code that times with the standard's high_resolution_clock gets this
+// clock: steady, in nanoseconds, read the same way.
+static_assert(
+    std::is_same<zarvo::orvel::high_resolution_clock, steady_clock>::value, "");
+
+TEST_F(SteadyClockTest, HighResolutionClockIsThisClock) {
+  using clock = zarvo::orvel::high_resolution_clock;
+  EXPECT_TRUE(clock::is_steady);
+  EXPECT_TRUE((std::is_same<clock::period, zarvo::nano>::value));
+  fake::set_ticks(1000);
+  clock::time_point const a = clock::now();
+  fake::set_ticks(1001);
+  clock::time_point const b = clock::now();
+  EXPECT_EQ(a.time_since_epoch().count(), 1000);
+  EXPECT_EQ(b.time_since_epoch().count(), 1001);
+  EXPECT_LE(a, b);
+  error_code ec(1, generic_category());
+  clock::now(ec);
+  EXPECT_FALSE(ec.failed());
+}
 
 }  // namespace

@@ -1,7 +1,8 @@
-// system_error: the composed message and its cache, copies, and the classes
-// a handler in a program can catch it as when a clock inside the shared
-// library throws it. strerror goes through the fake, which counts the calls,
-// so the tests see when a message is composed and when it is only reused.
+// system_error: every constructor, the composed message and its cache,
+// copies, and the classes a handler in a program can catch it as when a clock
+// inside the shared library throws it. strerror goes through the fake, which
+// counts the calls, so the tests see when a message is composed and when it is
+// only reused.
 #include <zarvo/orvel/process_cpu_clocks.hpp>
 #include <zarvo/orvel/system_clocks.hpp>
 #include <zarvo/orvel/thread_clock.hpp>
@@ -9,6 +10,7 @@
 #include <zarvo/throw_exception.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/user_error_enums.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,9 @@
 
 namespace {
 
+using parser::parse_error;
+using zarvo::system::errc;
+using zarvo::system::error_category;
 using zarvo::system::error_code;
 using zarvo::system::generic_category;
 using zarvo::system::system_category;
@@ -199,6 +204,54 @@ TEST_F(SystemErrorTest, ClockFailureIsCaughtAsEveryClassOfTheThrownObject) {
       EXPECT_TRUE(thrown);
     }
   }
+}
+
+// --- Every constructor -------------------------------------------------------
+
+class text_category final : public error_category {
+ public:
+  text_category() noexcept : error_category(0) {}
+  char const* name() const noexcept override { return "text"; }
+  std::string message(int ev) const override {
+    return "message " + std::to_string(ev);
+  }
+};
+
+TEST(SystemErrorConstructors, EveryFormComposesWhatTheSameWay) {
+  text_category const cat;
+  error_code const ec(5, cat);
+  std::string const text = "opening";
+  std::string const empty;
+  struct {
+    char const* form;
+    system_error e;
+    char const* what;
+  } const cases[] = {
+      {"(ev, cat, char const*)", system_error(5, cat, "opening"),
+       "opening: message 5"},
+      {"(ev, cat, string)", system_error(5, cat, text), "opening: message 5"},
+      {"(ev, cat, empty string)", system_error(5, cat, empty), "message 5"},
+      {"(ev, cat)", system_error(5, cat), "message 5"},
+      {"(ec)", system_error(ec), "message 5"},
+      {"(ec, char const*)", system_error(ec, "opening"), "opening: message 5"},
+      {"(ec, empty char const*)", system_error(ec, ""), "message 5"},
+      {"(ec, string)", system_error(ec, text), "opening: message 5"},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.form);
+    EXPECT_STREQ(c.e.what(), c.what);
+    EXPECT_EQ(c.e.code(), ec);
+    EXPECT_EQ(&c.e.code().category(), &cat);
+  }
+}
+
+TEST(SystemErrorConstructors, KeepTheCodeOfAnEnumeration) {
+  system_error const e(parse_error::bad_digit, "reading");
+  EXPECT_STREQ(e.what(), "reading: bad digit");
+  EXPECT_TRUE(e.code() == parse_error::bad_digit);
+  system_error const g(make_error_code(errc::timed_out));
+  EXPECT_TRUE(g.code() == errc::timed_out);
+  EXPECT_EQ(g.code().category(), generic_category());
 }
 
 }  // namespace

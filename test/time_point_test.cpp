@@ -1,6 +1,10 @@
-// Time points: a duration since a clock's epoch, tagged with the clock.
+// Time points: a duration since a clock's epoch, tagged with the clock;
+// their arithmetic, comparisons and rounding. Built as C++17 and as C++20
+// (see support/comparisons.hpp).
 #include <zarvo/orvel/system_clocks.hpp>
 #include <zarvo/orvel/time_point.hpp>
+
+#include "support/comparisons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +19,7 @@ using orvel::milliseconds;
 using orvel::nanoseconds;
 using orvel::seconds;
 using orvel::time_point;
+using zarvo_test::expect_order;
 
 // Two clocks with the same duration: their time points must not mix.
 struct clock_a {
@@ -143,6 +148,28 @@ TEST(TimePoint, DifferenceIsTheElapsedDuration) {
   }
 }
 
+// Well-formed, unambiguous and bool in both orders, in both language modes.
+using wall_ns = orvel::system_clock::time_point;
+using wall_s = orvel::time_point<orvel::system_clock, orvel::seconds>;
+using steady_ms = orvel::time_point<orvel::steady_clock, orvel::milliseconds>;
+static_assert(zarvo_test::equality_both_ways<wall_ns, wall_s>(), "");
+static_assert(zarvo_test::ordering_both_ways<wall_ns, wall_s>(), "");
+static_assert(zarvo_test::equality_both_ways<orvel::steady_clock::time_point,
+                                             steady_ms>(),
+              "");
+static_assert(zarvo_test::ordering_both_ways<orvel::steady_clock::time_point,
+                                             steady_ms>(),
+              "");
+// Readings of different clocks stay apart.
+static_assert(!zarvo_test::equality_is_bool<
+                  wall_ns, orvel::steady_clock::time_point>::value,
+              "");
+static_assert(!zarvo_test::has_less<wall_ns, steady_ms>::value, "");
+
+static_assert(wall_s(orvel::seconds(2)) ==
+                  wall_ns(orvel::nanoseconds(2000000000)),
+              "");
+
 TEST(TimePoint, ComparisonsAcrossDurations) {
   struct {
     long long s;
@@ -154,16 +181,18 @@ TEST(TimePoint, ComparisonsAcrossDurations) {
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(testing::Message() << c.s << " s vs " << c.ms << " ms");
-    a_s const a(seconds(c.s));
-    a_ms const b(milliseconds(c.ms));
-    EXPECT_EQ(a == b, c.order == 0);
-    EXPECT_EQ(a != b, c.order != 0);
-    EXPECT_EQ(a < b, c.order < 0);
-    EXPECT_EQ(a > b, c.order > 0);
-    EXPECT_EQ(a <= b, c.order <= 0);
-    EXPECT_EQ(a >= b, c.order >= 0);
-    EXPECT_EQ(b<a, c.order> 0);
+    expect_order(a_s(seconds(c.s)), a_ms(milliseconds(c.ms)), c.order);
   }
+}
+
+TEST(TimePoint, ComparisonsOfOneClocksReadings) {
+  expect_order(wall_s(orvel::seconds(2)),
+               wall_ns(orvel::nanoseconds(2000000000)), 0);
+  expect_order(wall_s(orvel::seconds(-2)),
+               wall_ns(orvel::nanoseconds(-1999999999)), -1);
+  expect_order(orvel::steady_clock::time_point(orvel::nanoseconds(5000001)),
+               steady_ms(orvel::milliseconds(5)), 1);
+  expect_order(wall_ns(), wall_s(), 0);
 }
 
 TEST(TimePoint, CastTruncatesTowardZero) {
@@ -194,5 +223,83 @@ TEST(TimePoint, MinAndMax) {
   EXPECT_LT(a_ns::min(), a_ns());
   EXPECT_GT(a_ns::max(), a_ns());
 }
+
+// --- floor, ceil and round ---------------------------------------------------
+
+using tp_ns = orvel::time_point<orvel::steady_clock, nanoseconds>;
+using tp_s = orvel::time_point<orvel::steady_clock, seconds>;
+
+TEST(TimePointRounding, FloorCeilRoundToSeconds) {
+  struct {
+    long long ns;
+    long long floor_s, ceil_s, round_s;
+  } const cases[] = {
+      {0, 0, 0, 0},
+      {1, 0, 1, 0},
+      {-1, -1, 0, 0},
+      {1500000000, 1, 2, 2},      // tie, to even
+      {2500000000, 2, 3, 2},      // tie, to even
+      {-1500000000, -2, -1, -2},  // tie, to even
+      {-2500000000, -3, -2, -2},  // tie, to even
+      {2499999999, 2, 3, 2},
+      {2500000001, 2, 3, 3},
+      {-1000000000, -1, -1, -1},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.ns);
+    tp_ns const t{nanoseconds(c.ns)};
+    tp_s const f = orvel::floor<seconds>(t);
+    tp_s const up = orvel::ceil<seconds>(t);
+    tp_s const r = orvel::round<seconds>(t);
+    EXPECT_EQ(f.time_since_epoch().count(), c.floor_s);
+    EXPECT_EQ(up.time_since_epoch().count(), c.ceil_s);
+    EXPECT_EQ(r.time_since_epoch().count(), c.round_s);
+  }
+}
+
+static_assert(
+    orvel::floor<seconds>(tp_ns(nanoseconds(-1))).time_since_epoch().count() ==
+        -1,
+    "rounding a time point is a constant expression");
+
+// Whether floor<To>, ceil<To> or round<To> accepts an argument of type T.
+template <class To, class T, class = void>
+struct has_floor : std::false_type {};
+template <class To, class T>
+struct has_floor<To, T,
+                 std::void_t<decltype(orvel::floor<To>(std::declval<T>()))>>
+    : std::true_type {};
+
+template <class To, class T, class = void>
+struct has_ceil : std::false_type {};
+template <class To, class T>
+struct has_ceil<To, T,
+                std::void_t<decltype(orvel::ceil<To>(std::declval<T>()))>>
+    : std::true_type {};
+
+template <class To, class T, class = void>
+struct has_round : std::false_type {};
+template <class To, class T>
+struct has_round<To, T,
+                 std::void_t<decltype(orvel::round<To>(std::declval<T>()))>>
+    : std::true_type {};
+
+using fp_seconds = orvel::duration<double>;
+
+// Only a duration is a target, and round only to an integer count: the
+// others drop out, leaving a user's own floor(T) free to be chosen.
+static_assert(has_floor<seconds, tp_ns>::value, "");
+static_assert(has_ceil<seconds, tp_ns>::value, "");
+static_assert(has_round<seconds, tp_ns>::value, "");
+static_assert(has_floor<fp_seconds, tp_ns>::value, "");
+static_assert(has_ceil<fp_seconds, tp_ns>::value, "");
+static_assert(!has_round<fp_seconds, tp_ns>::value, "");
+static_assert(!has_round<fp_seconds, nanoseconds>::value, "");
+static_assert(!has_floor<tp_s, tp_ns>::value, "");
+static_assert(!has_ceil<long long, tp_ns>::value, "");
+static_assert(!has_round<tp_s, tp_ns>::value, "");
+static_assert(
+    std::is_same<decltype(orvel::floor<seconds>(tp_ns())), tp_s>::value,
+    "the result keeps the clock");
 
 }  // namespace

@@ -7,6 +7,7 @@
 // Each path is one entry in the table at the bottom; a path sets up its
 // objects unarmed, runs only the operation itself under `attempt::run`, and
 // checks afterwards.
+#include "support/captured_exception.hpp"
 #include "support/failing_allocator.hpp"
 
 #include <zarvo/exception/exception.hpp>
@@ -139,25 +140,8 @@ class attempt {
   std::size_t fail_at;
 };
 
-// The thrown object behind ep, as an H; alive while ep refers to it.
-template <class H>
-H& object_in(std::exception_ptr const& ep) {
-  try {
-    std::rethrow_exception(ep);
-  } catch (H& x) {
-    return x;
-  }
-}
-
-template <class F>
-std::exception_ptr capture(F&& f) {
-  try {
-    f();
-  } catch (...) {
-    return std::current_exception();
-  }
-  return nullptr;
-}
+using zarvo_test::capture;
+using zarvo_test::object_in;
 
 // ---------------------------------------------------------------------------
 // The paths.

@@ -11,11 +11,11 @@
 #   usr-local  cmake --install to /usr/local, ldconfig, the consumers,
 #              the installed files removed and ldconfig again
 #
-# Usage: test/system_install.sh deb|usr-local BUILD_DIR
+# Usage: test/packaging/system_install.sh deb|usr-local BUILD_DIR
 set -euo pipefail
 mode=$1
 build="$(cd "$2" && pwd)"
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 runtime=libzarvo-orvel0
 development=libzarvo-orvel-dev
 
@@ -97,7 +97,7 @@ for std in 17 20; do
     echo "--- consumer through $route, C++$std"
     env -u CMAKE_PREFIX_PATH -u PKG_CONFIG_PATH -u LD_LIBRARY_PATH \
       cmake -DSTEP="$route" -DSTD="$std" -DSOURCE_DIR="$root" \
-        -DWORK_DIR="$work" -DCXX="${CXX:-c++}" -P "$root/test/consumer.cmake" |
+        -DWORK_DIR="$work" -DCXX="${CXX:-c++}" -P "$root/test/packaging/consumer.cmake" |
       tee "$work/log"
     # Here nothing may be skipped: CI installs pkg-config.
     if grep -q 'SKIPPED:' "$work/log"; then

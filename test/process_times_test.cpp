@@ -1,7 +1,10 @@
 // The triple of the combined process clock as a number: its own arithmetic
-// and order, and what that gives durations and time points of it.
+// and order, and what that gives durations and time points of it. Built as
+// C++17 and as C++20 (see support/comparisons.hpp).
 #include <zarvo/orvel/io.hpp>  // so that failures print the values
 #include <zarvo/orvel/process_cpu_clocks.hpp>
+
+#include "support/comparisons.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,8 @@ using orvel::nanoseconds;
 using orvel::process_cpu_clock;
 using orvel::process_times;
 using orvel::seconds;
+using zarvo_test::expect_equality;
+using zarvo_test::expect_order;
 
 using times = process_times<long long>;
 using times_ns = process_cpu_clock::duration;
@@ -176,14 +181,7 @@ TEST(ProcessTimes, ComparisonsAreLexicographic) {
     SCOPED_TRACE(testing::Message() << "{" << c.a.real << ";" << c.a.user << ";"
                                     << c.a.system << "} vs {" << c.b.real << ";"
                                     << c.b.user << ";" << c.b.system << "}");
-    EXPECT_EQ(c.a == c.b, c.order == 0);
-    EXPECT_EQ(c.a != c.b, c.order != 0);
-    EXPECT_EQ(c.a < c.b, c.order < 0);
-    EXPECT_EQ(c.a > c.b, c.order > 0);
-    EXPECT_EQ(c.a <= c.b, c.order <= 0);
-    EXPECT_EQ(c.a >= c.b, c.order >= 0);
-    EXPECT_EQ(c.b<c.a, c.order> 0);
-    EXPECT_EQ(c.b >= c.a, c.order <= 0);
+    expect_order(c.a, c.b, c.order);
   }
   // Across representations, through the members' own comparisons.
   EXPECT_TRUE(process_times<int>(1, 2, 3) == times(1, 2, 3));
@@ -191,6 +189,32 @@ TEST(ProcessTimes, ComparisonsAreLexicographic) {
   EXPECT_TRUE(process_times<seconds>(seconds(1), seconds(0), seconds(0)) ==
               process_times<nanoseconds>(nanoseconds(1000000000),
                                          nanoseconds(0), nanoseconds(0)));
+}
+
+// Well-formed, unambiguous and bool in both orders, in both language modes.
+using times_d = orvel::process_times<double>;
+static_assert(zarvo_test::equality_both_ways<times, times_d>(), "");
+static_assert(zarvo_test::ordering_both_ways<times, times_d>(), "");
+static_assert(zarvo_test::equality_both_ways<times_ns, times_ns>(), "");
+static_assert(zarvo_test::ordering_both_ways<times_ns, times_ns>(), "");
+static_assert(
+    zarvo_test::equality_both_ways<orvel::process_cpu_clock::time_point,
+                                   orvel::process_cpu_clock::time_point>(),
+    "");
+
+TEST(ProcessTimes, ComparisonsAcrossRepresentations) {
+  // Ordered by real time, then user, then system.
+  expect_order(times(1, 2, 3), times_d(1.0, 2.0, 3.0), 0);
+  expect_order(times(1, 2, 3), times_d(1.0, 2.0, 3.5), -1);
+  expect_order(times(2, 0, 0), times_d(1.0, 9.0, 9.0), 1);
+  expect_order(times(1, 3, 0), times_d(1.0, 2.0, 9.0), 1);
+  expect_order(times_ns(times(4, 5, 6)), times_ns(times(4, 5, 6)), 0);
+  expect_order(times_ns(times(4, 5, 6)), times_ns(times(4, 6, 0)), -1);
+  using cpu_point = orvel::process_cpu_clock::time_point;
+  expect_equality(cpu_point(times_ns(times(7, 8, 9))),
+                  cpu_point(times_ns(times(7, 8, 9))), true);
+  expect_equality(cpu_point(times_ns(times(7, 8, 9))),
+                  cpu_point(times_ns(times(7, 8, 10))), false);
 }
 
 TEST(ProcessTimes, ConvertsMemberByMember) {
@@ -286,14 +310,7 @@ TEST(ProcessTimesDuration, ComparisonsAcrossPeriods) {
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(testing::Message() << "case order " << c.order);
-    times_s const a(c.s);
-    times_ms const b(c.ms);
-    EXPECT_EQ(a == b, c.order == 0);
-    EXPECT_EQ(a != b, c.order != 0);
-    EXPECT_EQ(a < b, c.order < 0);
-    EXPECT_EQ(a > b, c.order > 0);
-    EXPECT_EQ(a <= b, c.order <= 0);
-    EXPECT_EQ(a >= b, c.order >= 0);
+    expect_order(times_s(c.s), times_ms(c.ms), c.order);
   }
 }
 
