@@ -1,2 +1,3 @@
-// The system and steady clocks.
+// The system and steady clocks. The code is in detail/inlined/mac/, the same on
+// every platform (README.md says why).
 #include "detail/inlined/mac/orvel.hpp"

@@ -2,10 +2,12 @@
 // wherever they are not compiled inline into the clocks
 // (linux_mach_calls.hpp).
 //
-// times() is supplied here too, with its Darwin meaning: -1 and errno on
-// failure. The C library's times() hands a refused system call's negative
-// return back as a clock_t without setting errno (and turns -EPERM into 0),
-// with the record left unwritten; the process clocks would convert it.
+// times() is POSIX, not Mach, and the C library has one; it is supplied
+// here too because the process clocks need POSIX's meaning, which Darwin's
+// keeps: -1 and errno on failure. The C library's times() hands a refused
+// system call's negative return back as a clock_t without setting errno (and
+// turns -EPERM into 0), with the record left unwritten; the process clocks
+// would convert it.
 #include "platform/linux_mach_calls.hpp"
 #include "platform/mach.hpp"
 
