@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <string>
 
 #include <pthread.h>
 #include <sched.h>
@@ -28,28 +29,56 @@ namespace orvel = zarvo::orvel;
 
 namespace {
 
-// --- the wall clock
+// --- the entry points of every clock
 
-void orvel_system_now(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(orvel::system_clock::now());
+template <class Clock>
+void read_now(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Clock::now());
 }
-BENCHMARK(orvel_system_now);
 
-void orvel_system_now_ec(benchmark::State& state) {
+template <class Clock>
+void read_now_ec(benchmark::State& state) {
   zarvo::system::error_code ec;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(orvel::system_clock::now(ec));
+    benchmark::DoNotOptimize(Clock::now(ec));
     benchmark::DoNotOptimize(ec);
   }
 }
-BENCHMARK(orvel_system_now_ec);
 
-void orvel_system_now_throws(benchmark::State& state) {
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(orvel::system_clock::now(zarvo::throws()));
-  }
+template <class Clock>
+void read_now_throws(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(Clock::now(zarvo::throws()));
 }
-BENCHMARK(orvel_system_now_throws);
+
+// Clock's now(), now(ec) and now(throws()) as <name>, <name>_ec and
+// <name>_throws, each followed by suffix.
+template <class Clock>
+bool register_entry_points(char const* name, char const* suffix = "") {
+  std::string const n = name;
+  benchmark::RegisterBenchmark((n + suffix).c_str(), read_now<Clock>);
+  benchmark::RegisterBenchmark((n + "_ec" + suffix).c_str(),
+                               read_now_ec<Clock>);
+  benchmark::RegisterBenchmark((n + "_throws" + suffix).c_str(),
+                               read_now_throws<Clock>);
+  return true;
+}
+
+// The seven clocks, under the names bench/report.py reads.
+[[maybe_unused]] bool const entry_points_registered[] = {
+    register_entry_points<orvel::system_clock>("orvel_system_now"),
+    register_entry_points<orvel::steady_clock>("orvel_steady_now"),
+    register_entry_points<orvel::thread_clock>("orvel_thread_now"),
+    register_entry_points<orvel::process_real_cpu_clock>(
+        "orvel_process_now", "<orvel::process_real_cpu_clock>"),
+    register_entry_points<orvel::process_user_cpu_clock>(
+        "orvel_process_now", "<orvel::process_user_cpu_clock>"),
+    register_entry_points<orvel::process_system_cpu_clock>(
+        "orvel_process_now", "<orvel::process_system_cpu_clock>"),
+    register_entry_points<orvel::process_cpu_clock>(
+        "orvel_process_now", "<orvel::process_cpu_clock>"),
+};
+
+// --- the wall clock
 
 void raw_gettimeofday(benchmark::State& state) {
   for (auto _ : state) {
@@ -108,27 +137,6 @@ BENCHMARK(std_from_time_t);
 
 // --- the steady clock
 
-void orvel_steady_now(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(orvel::steady_clock::now());
-}
-BENCHMARK(orvel_steady_now);
-
-void orvel_steady_now_ec(benchmark::State& state) {
-  zarvo::system::error_code ec;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(orvel::steady_clock::now(ec));
-    benchmark::DoNotOptimize(ec);
-  }
-}
-BENCHMARK(orvel_steady_now_ec);
-
-void orvel_steady_now_throws(benchmark::State& state) {
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(orvel::steady_clock::now(zarvo::throws()));
-  }
-}
-BENCHMARK(orvel_steady_now_throws);
-
 // One timebase query and one tick read: what every reading must do.
 void raw_timebase_and_ticks(benchmark::State& state) {
   for (auto _ : state) {
@@ -157,27 +165,6 @@ void std_steady_now(benchmark::State& state) {
 BENCHMARK(std_steady_now);
 
 // --- the thread clock
-
-void orvel_thread_now(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(orvel::thread_clock::now());
-}
-BENCHMARK(orvel_thread_now);
-
-void orvel_thread_now_ec(benchmark::State& state) {
-  zarvo::system::error_code ec;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(orvel::thread_clock::now(ec));
-    benchmark::DoNotOptimize(ec);
-  }
-}
-BENCHMARK(orvel_thread_now_ec);
-
-void orvel_thread_now_throws(benchmark::State& state) {
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(orvel::thread_clock::now(zarvo::throws()));
-  }
-}
-BENCHMARK(orvel_thread_now_throws);
 
 // The calling thread's port, then its basic record.
 void raw_port_and_thread_info(benchmark::State& state) {
@@ -216,38 +203,6 @@ void os_getrusage_thread(benchmark::State& state) {
 BENCHMARK(os_getrusage_thread);
 
 // --- the process clocks
-
-template <class Clock>
-void orvel_process_now(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(Clock::now());
-}
-
-template <class Clock>
-void orvel_process_now_ec(benchmark::State& state) {
-  zarvo::system::error_code ec;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(Clock::now(ec));
-    benchmark::DoNotOptimize(ec);
-  }
-}
-
-template <class Clock>
-void orvel_process_now_throws(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(Clock::now(zarvo::throws()));
-}
-
-BENCHMARK_TEMPLATE(orvel_process_now, orvel::process_real_cpu_clock);
-BENCHMARK_TEMPLATE(orvel_process_now_ec, orvel::process_real_cpu_clock);
-BENCHMARK_TEMPLATE(orvel_process_now_throws, orvel::process_real_cpu_clock);
-BENCHMARK_TEMPLATE(orvel_process_now, orvel::process_user_cpu_clock);
-BENCHMARK_TEMPLATE(orvel_process_now_ec, orvel::process_user_cpu_clock);
-BENCHMARK_TEMPLATE(orvel_process_now_throws, orvel::process_user_cpu_clock);
-BENCHMARK_TEMPLATE(orvel_process_now, orvel::process_system_cpu_clock);
-BENCHMARK_TEMPLATE(orvel_process_now_ec, orvel::process_system_cpu_clock);
-BENCHMARK_TEMPLATE(orvel_process_now_throws, orvel::process_system_cpu_clock);
-BENCHMARK_TEMPLATE(orvel_process_now, orvel::process_cpu_clock);
-BENCHMARK_TEMPLATE(orvel_process_now_ec, orvel::process_cpu_clock);
-BENCHMARK_TEMPLATE(orvel_process_now_throws, orvel::process_cpu_clock);
 
 // The three single clocks one after another: what process_cpu_clock saves.
 void orvel_three_process_clocks(benchmark::State& state) {
