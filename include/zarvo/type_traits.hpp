@@ -1,7 +1,9 @@
 // zarvo/type_traits.hpp: the two traits the time values are built with.
 //
-//   template <class T> typename zarvo::enable_if<is_small<T>::value, T>::type
-//   f(T); using r = zarvo::common_type<int, long long>::type;  // long long
+//   template <class T>
+//   typename zarvo::enable_if<is_small<T>::value, T>::type f(T);
+//
+//   using r = zarvo::common_type<int, long long>::type;  // long long
 //
 // `common_type` is a customisation point: the duration header specialises it
 // for two durations, and a representation of one's own may specialise it too.

@@ -21,8 +21,9 @@
 // fill and locale, and then written in one piece, so std::setw pads the
 // value as a whole ("  1500ms"), not only its count. A floating count thus
 // has the stream's precision: by default six significant digits
-// ("0.333333ns", "1.23457e+06ns"), the text <zarvo/orvel/fmt.hpp> writes. Formatting builds a
-// string, so it allocates; nothing else in the library does on success.
+// ("0.333333ns", "1.23457e+06ns"), the text <zarvo/orvel/fmt.hpp> writes.
+// Formatting builds a string, so it allocates; nothing else in the library does
+// on success.
 //
 // Kept out of <zarvo/orvel.hpp> so that reading a clock does not pull in the
 // stream headers.

@@ -27,7 +27,6 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <cstring>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -498,16 +497,10 @@ inline std::size_t value_category_hash(int ev,
 // failure there gives a fixed text instead and leaves the buffer unwritten.
 inline char const* error_category::message(int ev, char* buffer,
                                            unsigned long len) const noexcept {
-  if (len == 0) return buffer;
-  if (len == 1) {
-    buffer[0] = '\0';
-    return buffer;
-  }
+  if (!detail::bounded_buffer_has_room(buffer, len)) return buffer;
   try {
     std::string const text = message(ev);
-    std::strncpy(buffer, text.c_str(), len - 1);
-    buffer[len - 1] = '\0';
-    return buffer;
+    return detail::copy_bounded(text.c_str(), buffer, len);
   } catch (...) {
     return "Message text unavailable";
   }
