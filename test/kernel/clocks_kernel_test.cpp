@@ -177,8 +177,12 @@ TEST(KernelThreadClock, TimesAFewHundredMicrosecondsOfWorkAlone) {
     long long const t1 = count(orvel::thread_clock::now());
     measured.push_back(t1 - t0);
   }
-  std::sort(measured.begin(), measured.end());
-  long long const median = measured[measured.size() / 2];
+  // nth_element rather than sort: Darwin's libc++ keeps sort's instances
+  // for the built-in types in its own library, which the cross build's
+  // image check must find no unbound reference to.
+  auto const middle = measured.begin() + measured.size() / 2;
+  std::nth_element(measured.begin(), middle, measured.end());
+  long long const median = *middle;
   // CPU time runs no faster than wall time; the readings' own cost and the
   // microsecond truncation add a little.
   EXPECT_GE(median, spin_ns / 2) << "the clock did not follow the work";
@@ -204,9 +208,10 @@ TEST(KernelThreadClock, BusyReadingsMoveInSmallSteps) {
     if (step > 0) ++moved;
     steps.push_back(step);
   }
-  std::sort(steps.begin(), steps.end());
+  auto const p90 = steps.begin() + steps.size() * 9 / 10;
+  std::nth_element(steps.begin(), p90, steps.end());
   EXPECT_GE(moved, (n - 1) * 9 / 10) << "readings stood still";
-  EXPECT_LT(steps[steps.size() * 9 / 10], 500000)
+  EXPECT_LT(*p90, 500000)
       << "the 90th percentile step is not far below a millisecond";
 }
 
