@@ -19,7 +19,8 @@
 // An enumeration of one's own becomes a code or a condition as with the
 // standard: specialise is_error_code_enum (or is_error_condition_enum) for it
 // and declare make_error_code (or make_error_condition) beside it, where
-// argument-dependent lookup finds it.
+// argument-dependent lookup finds it. Only that lookup is used, so nothing
+// else of the same name, declared anywhere, takes part.
 #ifndef ZARVO_SYSTEM_ERROR_CODE_HPP
 #define ZARVO_SYSTEM_ERROR_CODE_HPP
 
@@ -173,6 +174,27 @@ enum class errc {
 template <>
 struct is_error_condition_enum<errc> : std::true_type {};
 
+namespace detail {
+
+// Nothing to call: found first by ordinary lookup from the functions below,
+// they hide whatever else the program has named make_error_code or
+// make_error_condition (a variable, a function for another type), so that
+// only argument-dependent lookup finds the one declared beside the enum.
+void make_error_code() = delete;
+void make_error_condition() = delete;
+
+template <class E>
+auto code_of_enum(E e) noexcept {
+  return make_error_code(e);
+}
+
+template <class E>
+auto condition_of_enum(E e) noexcept {
+  return make_error_condition(e);
+}
+
+}  // namespace detail
+
 // How to read the values of one kind of failure. Derive from it, pass your
 // own id (or 0) to the constructor, and implement name() and message(int).
 // Category objects are never destroyed through this class, so it has no
@@ -229,10 +251,12 @@ class error_category {
   unsigned long long id() const noexcept { return category_id; }
 
  protected:
-  explicit error_category(unsigned long long id) noexcept : category_id(id) {}
+  explicit constexpr error_category(unsigned long long id) noexcept
+      : category_id(id) {}
   // No id: the category is known by its address, as a category written for
-  // the standard library is.
-  error_category() noexcept : category_id(0) {}
+  // the standard library is. constexpr, so that a category of one's own can
+  // be constant-initialised.
+  constexpr error_category() noexcept : category_id(0) {}
   ~error_category() = default;
 
  private:
@@ -308,12 +332,13 @@ class error_condition {
   // lookup beside E.
   template <class E,
             class = std::enable_if_t<is_error_condition_enum<E>::value>>
-  error_condition(E e) noexcept : error_condition(make_error_condition(e)) {}
+  error_condition(E e) noexcept
+      : error_condition(detail::condition_of_enum(e)) {}
 
   template <class E>
   std::enable_if_t<is_error_condition_enum<E>::value, error_condition&>
   operator=(E e) noexcept {
-    return *this = make_error_condition(e);
+    return *this = detail::condition_of_enum(e);
   }
 
   void assign(int ev, error_category const& cat) noexcept {
@@ -373,12 +398,12 @@ class error_code {
   // The code make_error_code(e) gives, found by argument-dependent lookup
   // beside E.
   template <class E, class = std::enable_if_t<is_error_code_enum<E>::value>>
-  error_code(E e) noexcept : error_code(make_error_code(e)) {}
+  error_code(E e) noexcept : error_code(detail::code_of_enum(e)) {}
 
   template <class E>
   std::enable_if_t<is_error_code_enum<E>::value, error_code&> operator=(
       E e) noexcept {
-    return *this = make_error_code(e);
+    return *this = detail::code_of_enum(e);
   }
 
   void assign(int ev, error_category const& cat) noexcept {
@@ -545,6 +570,10 @@ namespace std {
 
 template <>
 struct hash<zarvo::system::error_code> {
+  // The member types that C++17 code may still name.
+  using argument_type = zarvo::system::error_code;
+  using result_type = std::size_t;
+
   std::size_t operator()(zarvo::system::error_code const& ec) const noexcept {
     return zarvo::system::detail::value_category_hash(ec.value(),
                                                       ec.category());
@@ -553,6 +582,9 @@ struct hash<zarvo::system::error_code> {
 
 template <>
 struct hash<zarvo::system::error_condition> {
+  using argument_type = zarvo::system::error_condition;
+  using result_type = std::size_t;
+
   std::size_t operator()(
       zarvo::system::error_condition const& ec) const noexcept {
     return zarvo::system::detail::value_category_hash(ec.value(),
