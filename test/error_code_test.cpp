@@ -6,6 +6,21 @@
 // fake platform stands in for strerror, so the message paths can be counted
 // and can be made to meet a platform without a text; the clocks' failures
 // are scripted through it too.
+
+// A program may name anything make_error_code or make_error_condition
+// before it includes our headers. Declared here, ahead of every include, so
+// that ordinary lookup from inside the headers would find them: every
+// conversion of an enumeration below must still reach the function beside
+// the enumeration, through argument-dependent lookup alone.
+int make_error_code = 0;
+struct not_a_condition_maker {
+  template <class T>
+  int operator()(T) const {
+    return 0;
+  }
+};
+not_a_condition_maker const make_error_condition{};
+
 #include <zarvo/orvel.hpp>
 #include <zarvo/orvel/detail/system.hpp>
 #include <zarvo/orvel/io.hpp>  // so that failures print the values
@@ -21,6 +36,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -460,9 +476,11 @@ TEST(Errc, EveryNameIsAGenericConditionThatSystemCodesMeet) {
     error_condition const cond = c.e;
     EXPECT_EQ(cond.value(), c.value);
     EXPECT_EQ(cond.category(), generic_category());
-    EXPECT_EQ(make_error_condition(c.e), cond);
+    // Named in full: the global names at the top of this file hide them
+    // from an unqualified call here, as they would in a user's code.
+    EXPECT_EQ(zsys::make_error_condition(c.e), cond);
 
-    error_code const made = make_error_code(c.e);
+    error_code const made = zsys::make_error_code(c.e);
     EXPECT_EQ(made, error_code(c.value, generic_category()));
 
     // A code as a clock stores it, and the same value in the generic
@@ -1066,7 +1084,67 @@ TEST(UserErrorEnum, ConditionOfItsOwnIsMetByTheCodesItsCategoryNames) {
   EXPECT_EQ(cond.value(), EINTR);
 }
 
+// The global make_error_code and make_error_condition at the top of this file
+// are what ordinary lookup finds; construction and assignment use the ones
+// beside the enumerations all the same, errc's included.
+TEST(UserErrorEnum, MakeFunctionsAreFoundByArgumentDependentLookupOnly) {
+  static_assert(std::is_same<decltype(::make_error_code), int>::value, "");
+  static_assert(std::is_same<decltype(::make_error_condition),
+                             not_a_condition_maker const>::value,
+                "");
+  error_code code(parse_error::bad_digit);
+  EXPECT_EQ(code, error_code(1, parser::parse_category_instance()));
+  code = parse_error::too_long;
+  EXPECT_EQ(code, error_code(2, parser::parse_category_instance()));
+
+  error_condition condition(retry::worth_it);
+  EXPECT_EQ(condition, error_condition(1, parser::retry_category_instance()));
+  condition = errc::timed_out;
+  EXPECT_EQ(condition, error_condition(ETIMEDOUT, generic_category()));
+  condition = retry::worth_it;
+  EXPECT_EQ(condition, error_condition(1, parser::retry_category_instance()));
+  EXPECT_EQ(::make_error_code, 0);
+}
+
+// A category of one's own can be a constant: error_category's constructors
+// are constexpr, as the standard's default one is.
+class constant_category final : public error_category {
+ public:
+  constexpr constant_category() noexcept = default;
+  explicit constexpr constant_category(unsigned long long id) noexcept
+      : error_category(id) {}
+  char const* name() const noexcept override { return "constant"; }
+  std::string message(int) const override { return "constant"; }
+};
+
+constexpr constant_category constant_without_id;
+constexpr constant_category constant_with_id(0xC0C0C0C0C0C0C0C0ULL);
+
+TEST(Category, OfOnesOwnCanBeAConstant) {
+  EXPECT_EQ(constant_without_id.id(), 0u);
+  EXPECT_EQ(constant_with_id.id(), 0xC0C0C0C0C0C0C0C0ULL);
+  error_code const ec(4, constant_without_id);
+  EXPECT_STREQ(ec.category().name(), "constant");
+  EXPECT_EQ(ec, error_code(4, constant_without_id));
+  EXPECT_NE(ec, error_code(4, constant_with_id));
+  EXPECT_EQ(error_condition(4, constant_with_id),
+            error_condition(4, constant_with_id));
+}
+
 // --- Hashes -----------------------------------------------------------------
+
+// The member types that C++17's standard libraries give their hashes of
+// codes and conditions, so that code naming them compiles.
+static_assert(
+    std::is_same<std::hash<error_code>::argument_type, error_code>::value, "");
+static_assert(
+    std::is_same<std::hash<error_code>::result_type, std::size_t>::value, "");
+static_assert(std::is_same<std::hash<error_condition>::argument_type,
+                           error_condition>::value,
+              "");
+static_assert(
+    std::is_same<std::hash<error_condition>::result_type, std::size_t>::value,
+    "");
 
 // Two objects of one category with an id (as when two shared objects each
 // make one) are equal by id, so they must hash alike; two without an id are
