@@ -19,7 +19,7 @@ struct not_a_condition_maker {
     return 0;
   }
 };
-not_a_condition_maker const make_error_condition{};
+not_a_condition_maker make_error_condition;
 
 #include <zarvo/orvel.hpp>
 #include <zarvo/orvel/detail/system.hpp>
@@ -1090,7 +1090,7 @@ TEST(UserErrorEnum, ConditionOfItsOwnIsMetByTheCodesItsCategoryNames) {
 TEST(UserErrorEnum, MakeFunctionsAreFoundByArgumentDependentLookupOnly) {
   static_assert(std::is_same<decltype(::make_error_code), int>::value, "");
   static_assert(std::is_same<decltype(::make_error_condition),
-                             not_a_condition_maker const>::value,
+                             not_a_condition_maker>::value,
                 "");
   error_code code(parse_error::bad_digit);
   EXPECT_EQ(code, error_code(1, parser::parse_category_instance()));
@@ -1104,6 +1104,7 @@ TEST(UserErrorEnum, MakeFunctionsAreFoundByArgumentDependentLookupOnly) {
   condition = retry::worth_it;
   EXPECT_EQ(condition, error_condition(1, parser::retry_category_instance()));
   EXPECT_EQ(::make_error_code, 0);
+  EXPECT_EQ(::make_error_condition(retry::worth_it), 0);
 }
 
 // A category of one's own can be a constant: error_category's constructors
