@@ -3,9 +3,19 @@
 // compiles every case twice, with CONTROL defined and without, and requires
 // the rejection to be reported at the line marked "rejected: <case>", so
 // that a case failing for some other reason does not count as rejected.
+#include <zarvo/orvel/stopwatch.hpp>
 #include <zarvo/orvel/system_clocks.hpp>
 
 #include <cstdint>
+#include <sstream>
+
+// Printing a time value or an error code needs <zarvo/orvel/io.hpp>: only
+// the controls of the print cases include it.
+#if defined(CONTROL) &&                                                  \
+    (defined(CASE_print_duration) || defined(CASE_print_thread_times) || \
+     defined(CASE_print_error_code))
+#include <zarvo/orvel/io.hpp>
+#endif
 
 using namespace zarvo::orvel;
 using zarvo::ratio;
@@ -140,6 +150,18 @@ int main() {
   auto const r = round<fp>(milliseconds(1500));  // rejected: round_to_floating
 #endif
   (void)r;
+
+#elif defined(CASE_print_duration)
+  std::ostringstream os;
+  os << steady_clock::now() - steady_clock::now();  // rejected: print_duration
+
+#elif defined(CASE_print_thread_times)
+  std::ostringstream os;
+  os << thread_stopwatch().elapsed();  // rejected: print_thread_times
+
+#elif defined(CASE_print_error_code)
+  std::wostringstream os;
+  os << error_code();  // rejected: print_error_code
 
 #else
 #error "no CASE_ defined"

@@ -1,6 +1,7 @@
 # Compiles one case of cases.cpp twice: with CONTROL defined it must
 # compile; without, it must fail, with a diagnostic at the line marked
-# "rejected: <case>" and, if MESSAGE is given, that text in the output.
+# "rejected: <case>" and, if MESSAGE (a regular expression) is given, that
+# text in the first error the compiler reports: the line a user reads.
 # Usage: cmake -DCXX=... -DSOURCE=cases.cpp -DINCLUDE=... -DCASE=...
 #              [-DMESSAGE=...] -P must_not_compile.cmake
 file(READ ${SOURCE} text)
@@ -32,8 +33,9 @@ if(NOT out MATCHES "${name_regex}:${line}:")
   message(FATAL_ERROR
     "${CASE} is rejected, but not at line ${line}:\n${out}")
 endif()
-if(DEFINED MESSAGE AND NOT out MATCHES "${MESSAGE}")
-  message(FATAL_ERROR
-    "${CASE} is rejected at line ${line}, but without '${MESSAGE}':\n${out}")
+string(REGEX MATCH "[^\n]*: error: [^\n]*" first_error "${out}")
+if(DEFINED MESSAGE AND NOT first_error MATCHES "${MESSAGE}")
+  message(FATAL_ERROR "${CASE} is rejected at line ${line}, but its first "
+    "error does not say '${MESSAGE}':\n${out}")
 endif()
 message(STATUS "${CASE}: control compiles; rejected at line ${line}")
