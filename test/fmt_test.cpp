@@ -53,6 +53,9 @@ TEST(FmtFormatting, SameTextAsTheStream) {
   process_times<long long> const times{20000000, 10000000, 0};
   orvel::process_cpu_clock::duration const triple(times);
   steady_point const tp{nanoseconds(81234567890)};
+  orvel::cpu_times const cpu{nanoseconds(3), nanoseconds(2), nanoseconds(1)};
+  orvel::thread_times const thread{nanoseconds(1500000000),
+                                   nanoseconds(980000000)};
   text_case const cases[] = {
       {"ns", fmt::format("{}", nanoseconds(-5)), streamed(nanoseconds(-5))},
       {"us", fmt::format("{}", orvel::microseconds(7)),
@@ -74,6 +77,8 @@ TEST(FmtFormatting, SameTextAsTheStream) {
       {"time point", fmt::format("{}", tp), streamed(tp)},
       {"triple", fmt::format("{}", times), streamed(times)},
       {"duration of triples", fmt::format("{}", triple), streamed(triple)},
+      {"cpu_times", fmt::format("{}", cpu), streamed(cpu)},
+      {"thread_times", fmt::format("{}", thread), streamed(thread)},
       {"error_code", fmt::format("{}", error_code(EINVAL, system_category())),
        streamed(error_code(EINVAL, system_category()))},
       {"error_condition",
@@ -101,6 +106,14 @@ TEST(FmtFormatting, ExactTexts) {
        fmt::format("{}", orvel::process_cpu_clock::duration(
                              process_times<long long>{20000000, 10000000, 0})),
        "{20000000;10000000;0}ns"},
+      {"cpu_times",
+       fmt::format("{}", orvel::cpu_times{nanoseconds(3), nanoseconds(2),
+                                          nanoseconds(1)}),
+       "{3ns;2ns;1ns}"},
+      {"thread_times",
+       fmt::format("{}", orvel::thread_times{nanoseconds(1500000000),
+                                             nanoseconds(-980000000)}),
+       "{1500000000ns;-980000000ns}"},
       {"error_code", fmt::format("{}", error_code(22, system_category())),
        "system:22"},
       {"no failure", fmt::format("{}", error_code()), "system:0"},
@@ -148,6 +161,12 @@ TEST(FmtFormatting, FillAlignWidthPrecision) {
       {"triple of doubles", fmt::format("{:.1}", dt), "{0.5;0.3;0.0}"},
       {"triple, padded", fmt::format("{:_>9}", process_times<int>{1, 2, 3}),
        "__{1;2;3}"},
+      {"thread_times, centred",
+       fmt::format("{:*^13}",
+                   orvel::thread_times{nanoseconds(4), nanoseconds(5)}),
+       "**{4ns;5ns}**"},
+      {"thread_times, dynamic width",
+       fmt::format("{:>{}}", orvel::thread_times(), 10), " {0ns;0ns}"},
       {"error_code, padded", fmt::format("{:>12}", ec), "   system:22"},
       {"error_condition, centred",
        fmt::format("{:-^12}", error_condition(22, generic_category())),
@@ -354,6 +373,14 @@ TEST(FmtFormatting, RefusesOptionsThatDoNotFit) {
       {"{:.2}",
        [](char const* s) {
          return fmt::format(fmt::runtime(s), process_times<int>{});
+       }},
+      {"{:.2}",
+       [](char const* s) {
+         return fmt::format(fmt::runtime(s), orvel::thread_times{});
+       }},
+      {"{:%H}",
+       [](char const* s) {
+         return fmt::format(fmt::runtime(s), orvel::thread_times{});
        }},
       {"{:%H}",
        [](char const* s) { return fmt::format(fmt::runtime(s), seconds(1)); }},

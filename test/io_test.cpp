@@ -3,6 +3,7 @@
 // value as a whole.
 #include <zarvo/orvel/io.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
+#include <zarvo/orvel/stopwatch.hpp>
 #include <zarvo/orvel/system_clocks.hpp>
 #include <zarvo/orvel/thread_clock.hpp>
 
@@ -131,6 +132,23 @@ TEST(Print, ProcessTimesAsRealUserSystem) {
   check(cases);
 }
 
+// What the two stopwatches read: a cpu_times and a thread_times, each member
+// a duration with its unit.
+TEST(Print, StopwatchTimesAsTheirMembers) {
+  using orvel::nanoseconds;
+  print_case const cases[] = {
+      {text(orvel::cpu_times(nanoseconds(3), nanoseconds(2), nanoseconds(1))),
+       "{3ns;2ns;1ns}"},
+      {text(orvel::thread_times()), "{0ns;0ns}"},
+      {text(orvel::thread_times{nanoseconds(1500000000),
+                                nanoseconds(980000000)}),
+       "{1500000000ns;980000000ns}"},
+      {text(orvel::thread_times{nanoseconds(LLONG_MIN), nanoseconds(-1)}),
+       "{-9223372036854775808ns;-1ns}"},
+  };
+  check(cases);
+}
+
 TEST(Print, ErrorCodesAsCategoryAndValue) {
   print_case const cases[] = {
       {text(error_code()), "system:0"},
@@ -152,8 +170,11 @@ TEST(Print, WidthAppliesToTheWholeValue) {
      << std::setw(8) << orvel::seconds(2) << '|' << std::right
      << std::setfill('.') << std::setw(12) << process_times<long long>(1, 2, 3)
      << '|' << std::setw(10) << error_code(22, system_category()) << '|'
-     << orvel::nanoseconds(7) << '|';
-  EXPECT_EQ(os.str(), "|    15ms|2s      |.....{1;2;3}|.system:22|7ns|");
+     << orvel::nanoseconds(7) << '|' << std::setw(13)
+     << orvel::thread_times{orvel::nanoseconds(4), orvel::nanoseconds(5)}
+     << '|';
+  EXPECT_EQ(os.str(),
+            "|    15ms|2s      |.....{1;2;3}|.system:22|7ns|....{4ns;5ns}|");
   // The width was used up by the value, as for a number.
   EXPECT_EQ(os.width(), 0);
 
@@ -173,8 +194,9 @@ TEST(Print, CountsFollowTheStreamsLocale) {
   std::ostringstream os;
   os.imbue(std::locale(os.getloc(), new grouping));
   os << orvel::nanoseconds(1234567) << ' '
-     << process_times<long long>(1000, 2, 3);
-  EXPECT_EQ(os.str(), "1,234,567ns {1,000;2;3}");
+     << process_times<long long>(1000, 2, 3) << ' '
+     << orvel::thread_times{orvel::nanoseconds(12345), orvel::nanoseconds(6)};
+  EXPECT_EQ(os.str(), "1,234,567ns {1,000;2;3} {12,345ns;6ns}");
 }
 
 TEST(Print, WideStreams) {
@@ -183,13 +205,17 @@ TEST(Print, WideStreams) {
   EXPECT_EQ(wide_text(process_times<long long>(1, 2, 3)), L"{1;2;3}");
   EXPECT_EQ(wide_text(orvel::steady_clock::time_point()), L"0ns since epoch");
   EXPECT_EQ(wide_text(error_code(22, system_category())), L"system:22");
+  EXPECT_EQ(wide_text(orvel::thread_times{orvel::nanoseconds(1),
+                                          orvel::nanoseconds(2)}),
+            L"{1ns;2ns}");
 }
 
 // A stream that has failed writes nothing, as for any value.
 TEST(Print, FailedStreamStaysFailed) {
   std::ostringstream os;
   os.setstate(std::ios_base::badbit);
-  os << orvel::milliseconds(5) << process_times<long long>(1, 2, 3);
+  os << orvel::milliseconds(5) << process_times<long long>(1, 2, 3)
+     << orvel::thread_times();
   EXPECT_EQ(os.str(), "");
   EXPECT_TRUE(os.bad());
 }

@@ -222,7 +222,10 @@ long long use_stopwatch(int precision, zsys::error_code& ec) {
   std::string const text = Stopwatch::format(e2, precision) +
                            Stopwatch::format(lap) + sw.report(precision) +
                            sw.report();
+  std::ostringstream os;
+  os << e << ' ' << lap;
   return n + static_cast<long long>(text.size()) +
+         static_cast<long long>(os.str().size()) +
          static_cast<long long>(100.0 * Stopwatch::cpu_share(lap2)) +
          (e == e2 ? 1 : 0) + (lap != lap2 ? 1 : 0);
 }

@@ -62,6 +62,11 @@ TEST(FmtAllocation, FormatToNIntoACallersBufferAllocatesNothing) {
       {"error_code",
        format_into_buffer("{:<12}", error_code(22, system_category())),
        "system:22   "},
+      {"thread times, padded",
+       format_into_buffer("{:>30}",
+                          orvel::thread_times{orvel::nanoseconds(1500000000),
+                                              orvel::nanoseconds(980000000)}),
+       "    {1500000000ns;980000000ns}"},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.what);

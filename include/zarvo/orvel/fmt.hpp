@@ -6,6 +6,7 @@
 //   fmt::format("{:*^12}", seconds(3));                // "*****3s*****"
 //   fmt::format("{}", steady_clock::now());   // "81234567890ns since epoch"
 //   fmt::format("{}", p1 - p0);               // "{20000000;10000000;0}ns"
+//   fmt::format("{}", thread_stopwatch().elapsed());  // "{31000ns;30000ns}"
 //   fmt::format("{}", ec);                    // "system:22"
 //
 //   char line[32];
@@ -14,7 +15,8 @@
 // The text is the one operator<< of <zarvo/orvel/io.hpp> writes: a
 // duration's count and unit (ns, us, ms, s, min, h, d, else [N]s or
 // [N/D]s), a time point's duration and " since epoch", a process_times as
-// {real;user;system}, an error code or condition as category:value.
+// {real;user;system} (a cpu_times as {1ns;2ns;3ns}), a thread_times as
+// {real;cpu}, an error code or condition as category:value.
 //
 // A floating count is written as fmt writes the count of a std::chrono
 // duration: without a precision, six significant digits as printf's %g
@@ -40,6 +42,7 @@
 #include <zarvo/orvel/detail/formatting.hpp>
 #include <zarvo/orvel/duration.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
+#include <zarvo/orvel/stopwatch.hpp>
 #include <zarvo/orvel/time_point.hpp>
 #include <zarvo/system/error_code.hpp>
 
@@ -137,6 +140,19 @@ struct formatter<zarvo::orvel::process_times<Rep>, char>
     return zarvo::orvel::detail::write_padded<engine>(
         ctx, this->options, [&t](auto out, int precision) {
           return zarvo::orvel::detail::put_count<engine>(out, t, precision);
+        });
+  }
+};
+
+template <>
+struct formatter<zarvo::orvel::thread_times, char>
+    : zarvo::orvel::detail::options_formatter<false> {
+  template <class FormatContext>
+  auto format(zarvo::orvel::thread_times const& t, FormatContext& ctx) const {
+    using engine = zarvo::orvel::detail::fmt_engine;
+    return zarvo::orvel::detail::write_padded<engine>(
+        ctx, this->options, [&t](auto out, int) {
+          return zarvo::orvel::detail::put_thread_times<engine>(out, t);
         });
   }
 };

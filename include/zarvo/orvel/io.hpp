@@ -6,6 +6,7 @@
 //   std::cout << duration<long long, zarvo::ratio<1, 30>>(2);  // 2[1/30]s
 //   std::cout << steady_clock::now();          // 81234567890ns since epoch
 //   std::cout << (p1 - p0);                    // {20000000;10000000;0}ns
+//   std::cout << thread_stopwatch().elapsed(); // {31000ns;30000ns}
 //   std::cout << ec;                           // system:22
 //
 // A duration prints its count, then its unit: ns, us (ASCII, so that the
@@ -13,8 +14,9 @@
 // prints as [N]s or [N/D]s, the period in seconds. A time point prints its
 // duration since the clock's epoch and " since epoch"; each clock says what
 // its epoch is. A process_times prints {real;user;system}, each member as
-// its representation prints, so a duration of triples prints {r;u;s}ns. An
-// error_code or error_condition prints its category's name, ':' and its
+// its representation prints, so a duration of triples prints {r;u;s}ns and
+// a cpu_times {1ns;2ns;3ns}; a thread_times prints {real;cpu} the same way.
+// An error_code or error_condition prints its category's name, ':' and its
 // value.
 //
 // Each value is formatted as a whole, under the stream's flags, precision,
@@ -33,6 +35,7 @@
 #include <zarvo/orvel/detail/unit.hpp>
 #include <zarvo/orvel/duration.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
+#include <zarvo/orvel/stopwatch.hpp>
 #include <zarvo/orvel/time_point.hpp>
 #include <zarvo/system/error_code.hpp>
 
@@ -84,6 +87,14 @@ std::basic_ostream<CharT, Traits>& operator<<(
     std::basic_ostream<CharT, Traits>& os, process_times<Rep> const& t) {
   detail::value_stream<CharT, Traits> v(os);
   v.stream() << '{' << t.real << ';' << t.user << ';' << t.system << '}';
+  return v.write_to(os);
+}
+
+template <class CharT, class Traits>
+std::basic_ostream<CharT, Traits>& operator<<(
+    std::basic_ostream<CharT, Traits>& os, thread_times const& t) {
+  detail::value_stream<CharT, Traits> v(os);
+  v.stream() << '{' << t.real << ';' << t.cpu << '}';
   return v.write_to(os);
 }
 

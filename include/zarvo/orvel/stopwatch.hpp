@@ -8,7 +8,8 @@
 //   std::puts(sw.report().c_str());
 //       // 1.234s real, 0.980s user, 0.012s system, 80.4% CPU
 //
-//   zarvo::orvel::thread_stopwatch tw;         // this thread only
+//   zarvo::orvel::thread_stopwatch tw;         // read by the thread that
+//                                              // started it
 //   ...
 //   std::puts(tw.report(6).c_str());
 //       // 1.234567s real, 0.992000s thread, 80.4% CPU
@@ -57,6 +58,8 @@ using cpu_times = process_times<nanoseconds>;
 
 // What a thread_stopwatch reads: the real time of one interval and the CPU
 // time (user and system together) that the thread used in it.
+// <zarvo/orvel/io.hpp> and <zarvo/orvel/fmt.hpp> print it as {real;cpu}, as
+// they print a cpu_times as {real;user;system}.
 struct thread_times {
   nanoseconds real;
   nanoseconds cpu;

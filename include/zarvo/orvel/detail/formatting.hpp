@@ -25,6 +25,7 @@
 #include <zarvo/orvel/detail/unit.hpp>
 #include <zarvo/orvel/duration.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
+#include <zarvo/orvel/stopwatch.hpp>
 #include <zarvo/orvel/time_point.hpp>
 #include <zarvo/system/error_code.hpp>
 
@@ -338,6 +339,17 @@ Out put_duration(Out out, duration<Rep, Period> const& d, int precision) {
   }
   *out++ = ']';
   *out++ = 's';
+  return out;
+}
+
+// A thread_times as {real;cpu}, each a duration, as a cpu_times is written.
+template <class Engine, class Out>
+Out put_thread_times(Out out, thread_times const& t) {
+  *out++ = '{';
+  out = put_duration<Engine>(out, t.real, -1);
+  *out++ = ';';
+  out = put_duration<Engine>(out, t.cpu, -1);
+  *out++ = '}';
   return out;
 }
 
