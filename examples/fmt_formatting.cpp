@@ -14,11 +14,12 @@ namespace orvel = zarvo::orvel;
 
 namespace {
 
-volatile double sink;
-void burn() {
+// Arithmetic the compiler cannot drop, each thread into a sink of its own.
+volatile double sinks[2];
+void burn(int thread) {
   double x = 1.0;
   for (int i = 0; i < 30000000; ++i) x = x * 1.0000001 + 1e-9;
-  sink = x;
+  sinks[thread] = x;
 }
 
 }  // namespace
@@ -32,8 +33,8 @@ int main() {
   // What the stopwatches read, in a table: the width pads the whole value.
   orvel::cpu_stopwatch sw;
   orvel::thread_stopwatch tw;  // read below by this thread, which started it
-  std::thread other(burn);
-  burn();
+  std::thread other(burn, 1);
+  burn(0);
   other.join();
   orvel::thread_times const mine = tw.elapsed();
   orvel::cpu_times const all = sw.elapsed();
