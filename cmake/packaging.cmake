@@ -1,13 +1,25 @@
-# Debian packages from the two install components: `cpack -G DEB` in any
-# configured top-level build directory writes
+# Debian packages from the two install components: `cpack -G DEB` in a
+# top-level build configured for /usr (`cmake --workflow --preset deb`)
+# writes
 #   libzarvo-orvel<major>   the versioned library and its SONAME link, named
 #                           after the SONAME as Debian names library packages;
 #   libzarvo-orvel-dev      headers, the unversioned link, the CMake package
 #                           and the pkg-config file, tied to the runtime
 #                           package of exactly the same version.
-# Each carries the copyright and a Debian changelog in its documentation
-# directory, added to CPack's staging tree by deb_docs.cmake: no install,
+# A build for /usr installs into Debian's multiarch directory
+# (lib/x86_64-linux-gnu; GNUInstallDirs picks it for that prefix alone), and
+# its .pc names /usr itself (CMakeLists.txt), so the packages are built from
+# no other: cpack_project.cmake refuses a build configured for another
+# prefix.
+# Each package carries the copyright, a Debian changelog and its lintian
+# overrides, added to CPack's staging tree by deb_staging.cmake: no install,
 # plain or by component, writes them.
+#
+# lintian passes with no error and no warning but the one overridden below
+# (initial-upload-closes-no-bugs); its informational tags are left: no
+# symbols file (the shlibs file below says what a program needs), and the
+# hardening and section notes on the library, whose flags are the
+# builder's.
 
 set(zarvo_orvel_deb_runtime libzarvo-orvel${PROJECT_VERSION_MAJOR})
 set(zarvo_orvel_deb_development libzarvo-orvel-dev)
@@ -58,10 +70,39 @@ endif()
 
 # dpkg runs ldconfig once per transaction for a package that activates the
 # ldconfig trigger, so the library is found as soon as it is installed.
+# CPack would add maintainer scripts calling ldconfig as well (lintian:
+# maintscript-calls-ldconfig) wherever it reads the library's dependencies
+# itself, so it does not: the shlibs file is written here, and the
+# dependencies are read by deb_staging.cmake.
 file(WRITE ${zarvo_orvel_deb_doc}/triggers "activate-noawait ldconfig\n")
+# What a package built against this one depends on: a release of this major
+# version at least as new, since a minor release may add exports.
+file(WRITE ${zarvo_orvel_deb_doc}/shlibs
+  "libzarvo_orvel ${PROJECT_VERSION_MAJOR} ${zarvo_orvel_deb_runtime} "
+  "(>= ${zarvo_orvel_deb_version})\n")
+
+# The tags lintian is told to accept, each with its reason.
+file(WRITE ${zarvo_orvel_deb_doc}/lintian-overrides
+"# Not an upload to Debian's archive, so there is no bug for the first
+# entry of the changelog to close.
+initial-upload-closes-no-bugs
+")
+
+# dpkg-shlibdeps (dpkg-dev) gives the run-time dependencies their versions.
+find_program(ZARVO_ORVEL_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(NOT ZARVO_ORVEL_DPKG_SHLIBDEPS)
+  message(NOTICE "zarvo_orvel: cpack -G DEB will write the library's "
+    "dependencies without versions: no dpkg-shlibdeps on this machine "
+    "(install Debian's dpkg-dev)")
+endif()
 
 set(CPACK_ZARVO_ORVEL_DEB_DOC ${zarvo_orvel_deb_doc})
-set(CPACK_PRE_BUILD_SCRIPTS ${ZARVO_ORVEL_ROOT}/cmake/deb_docs.cmake)
+set(CPACK_ZARVO_ORVEL_CONFIGURED_PREFIX ${CMAKE_INSTALL_PREFIX})
+set(CPACK_ZARVO_ORVEL_DPKG_SHLIBDEPS ${ZARVO_ORVEL_DPKG_SHLIBDEPS})
+set(CPACK_ZARVO_ORVEL_LIBRARY
+  ${CMAKE_INSTALL_LIBDIR}/${CMAKE_SHARED_LIBRARY_PREFIX}zarvo_orvel${CMAKE_SHARED_LIBRARY_SUFFIX}.${PROJECT_VERSION})
+set(CPACK_PRE_BUILD_SCRIPTS ${ZARVO_ORVEL_ROOT}/cmake/deb_staging.cmake)
+set(CPACK_PROJECT_CONFIG_FILE ${ZARVO_ORVEL_ROOT}/cmake/cpack_project.cmake)
 
 set(CPACK_PACKAGE_NAME zarvo-orvel)
 set(CPACK_PACKAGE_VENDOR "The zarvo orvel authors")
@@ -92,18 +133,11 @@ set(CPACK_DEBIAN_${runtime}_DESCRIPTION
 "Wall, steady, thread CPU and process CPU clocks for C++17. Every clock has
 a reading that never throws and one that reports a failure in an error
 code or as an exception. This package holds the shared library.")
-set(CPACK_DEBIAN_${runtime}_PACKAGE_CONTROL_EXTRA ${zarvo_orvel_deb_doc}/triggers)
-# The shlibs file tells packages built against this one what to depend on.
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
-find_program(ZARVO_ORVEL_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(ZARVO_ORVEL_DPKG_SHLIBDEPS)
-  set(CPACK_DEBIAN_${runtime}_PACKAGE_SHLIBDEPS ON)
-else()
-  # Without dpkg-dev the run-time dependencies cannot be versioned; these
-  # are the libraries the shared library is linked with.
-  set(CPACK_DEBIAN_${runtime}_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
-endif()
+set(CPACK_DEBIAN_${runtime}_PACKAGE_CONTROL_EXTRA
+  ${zarvo_orvel_deb_doc}/triggers ${zarvo_orvel_deb_doc}/shlibs)
+# The libraries the shared library is linked with; deb_staging.cmake
+# replaces this with dpkg-shlibdeps' versioned list where it can.
+set(CPACK_DEBIAN_${runtime}_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
 
 set(CPACK_DEBIAN_${development}_PACKAGE_NAME ${zarvo_orvel_deb_development})
 set(CPACK_DEBIAN_${development}_PACKAGE_SECTION libdevel)

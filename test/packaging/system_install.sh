@@ -4,10 +4,14 @@
 # hints at all (no prefix path, no PKG_CONFIG_PATH, no LD_LIBRARY_PATH),
 # through the CMake package and through pkg-config, in C++17 and C++20.
 # The installation is removed again on every exit, a failure included.
-# Needs root. BUILD_DIR is a configured top-level build of the library.
+# Needs root. BUILD_DIR is a configured top-level build of the library; for
+# deb, one configured for /usr (the deb preset).
 #
-#   deb        cpack -G DEB, lintian (no errors) on both packages, dpkg -i
-#              both, the consumers from /usr, dpkg -r
+#   deb        cpack -G DEB; lintian on both packages, no error and no
+#              warning but those cmake/packaging.cmake overrides; versioned
+#              run-time dependencies; dpkg -i both; the library in Debian's
+#              multiarch directory and a .pc whose flags pkg-config reduces
+#              to -lzarvo_orvel; the consumers from /usr; dpkg -r
 #   usr-local  cmake --install to /usr/local, ldconfig, the consumers,
 #              the installed files removed and ldconfig again
 #
@@ -71,9 +75,33 @@ case "$mode" in
       echo "$development depends on '$depends', not $runtime (= $version)" >&2
       exit 1
     fi
-    lintian --fail-on error --tag-display-limit 0 "${rt[0]}" "${dev[0]}"
+    # Every run-time dependency with its version, as dpkg-shlibdeps gives.
+    rt_depends="$(dpkg-deb -f "${rt[0]}" Depends)"
+    if [ -z "$rt_depends" ] ||
+       grep -qvE '^[a-z0-9.+-]+ \(>= [^)]+\)$' <(tr ',' '\n' <<<"$rt_depends" |
+                                              sed 's/^ *//'); then
+      echo "$runtime depends on '$rt_depends': not every one versioned" >&2
+      exit 1
+    fi
+    # Infos are shown, not counted; the overridden tags are explained in
+    # cmake/packaging.cmake.
+    lintian --fail-on error,warning --display-info --tag-display-limit 0 \
+      "${rt[0]}" "${dev[0]}"
     installed=deb
     dpkg -i "${rt[0]}" "${dev[0]}"
+    multiarch="$(dpkg-architecture -qDEB_HOST_MULTIARCH)"
+    if ! dpkg -L "$runtime" | grep -qx "/usr/lib/$multiarch/libzarvo_orvel.so.0"; then
+      echo "$runtime does not install into /usr/lib/$multiarch" >&2
+      exit 1
+    fi
+    # /usr/include and Debian's library directory are the system's own,
+    # which pkg-config leaves out when the .pc names them as they are.
+    read -r -a flags < <(env -u PKG_CONFIG_PATH \
+      pkg-config --cflags --libs zarvo_orvel)
+    if [ "${flags[*]}" != "-lzarvo_orvel" ]; then
+      echo "pkg-config gives '${flags[*]}' for the package, not -lzarvo_orvel" >&2
+      exit 1
+    fi
     ;;
   usr-local)
     # The directories the install will make, found by a staged install
