@@ -10,7 +10,8 @@
 // The clocks also call POSIX functions (gettimeofday, times, sysconf)
 // straight from the C library. Linux's layer supplies times() as well: the
 // C library's own does not keep POSIX's -1 and errno when the kernel
-// refuses the call.
+// refuses the call. Windows' layer supplies all three, which Windows' C
+// library lacks or answers too coarsely (windows_posix.hpp declares them).
 #ifndef ZARVO_SRC_PLATFORM_MACH_HPP
 #define ZARVO_SRC_PLATFORM_MACH_HPP
 
@@ -27,10 +28,10 @@
 
 #include <stdint.h>
 
-// The real library sees the layer's definitions where the clocks are
+// The real Linux library sees the layer's definitions where the clocks are
 // compiled, so the four calls below are inline there; everywhere else (the
-// layer's own tests, the test build, whose fake supplies the calls) they
-// are ordinary external functions.
+// layer's own tests, the test build, whose fake supplies the calls, and
+// Windows) they are ordinary external functions.
 #if defined(ZARVO_ORVEL_INLINE_PLATFORM)
 #define ZARVO_ORVEL_MACH_CALL inline
 #else
@@ -111,6 +112,11 @@ ZARVO_ORVEL_MACH_CALL kern_return_t thread_info(thread_inspect_t thread,
 
 static_assert(sizeof(thread_basic_info_data_t) == 10 * sizeof(natural_t),
               "the basic record is ten 32-bit words");
+
+// The POSIX calls Windows' C library does not declare.
+#if defined(_WIN32)
+#include "platform/windows_posix.hpp"
+#endif
 
 // The layer's calls, where the real library compiles them into the clocks.
 #if defined(ZARVO_ORVEL_INLINE_PLATFORM)

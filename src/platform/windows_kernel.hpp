@@ -1,0 +1,306 @@
+// The Win32 calls behind the Windows layer, and the arithmetic that turns
+// their answers into Darwin's records. windows_mach.cpp wraps them in the
+// Mach and POSIX names the clocks call; the test fake passes through to
+// them where a test has scripted nothing, so the two answer alike.
+//
+// Where each clock comes from, and why:
+//
+// - Ticks: QueryPerformanceCounter, with QueryPerformanceFrequency for the
+//   timebase, 10^9 / frequency in lowest terms (100/1 for the 10 MHz that
+//   current Windows and Wine report). The counter is monotonic, shared by
+//   every processor and counts while the machine sleeps.
+//
+// - Thread times: GetThreadTimes of the calling thread, user and kernel
+//   time in 100 ns units. Windows charges them at its clock interrupt, so
+//   they advance in steps of the timer period (15.625 ms unless a program
+//   raised the timer rate); Wine, which reads Linux's per-thread times,
+//   steps by 10 ms. QueryThreadCycleTime is finer, but it counts cycles
+//   with no rate to turn them into time: the rate has to be measured and
+//   kept (state the library does not keep) or measured on every reading
+//   (far dearer than the reading), it gives user and kernel time only as
+//   their sum, and Wine answers it with numbers that are not even
+//   monotonic. A coarse, true answer is worth more than a fine one that
+//   cannot be checked, so the thread clock keeps GetThreadTimes.
+//
+// - Process times: GetProcessTimes, the same 100 ns units, advancing in
+//   the same steps. Windows keeps no CPU times of terminated children, so
+//   the children's fields are zero.
+//
+// - Wall clock: GetSystemTimePreciseAsFileTime, 100 ns since 1601, read
+//   precisely (the C library's gettimeofday chooses its source at start-up
+//   and ignores every failure).
+//
+// Every call can be refused, by a hook or a failing system as much as by
+// its documented errors. So every record is marked beforehand with a value
+// no kernel writes, a call that reports success but leaves the mark is a
+// refusal too, and a failed call's GetLastError becomes an errno value by
+// one mapping (errno_of_error below).
+#ifndef ZARVO_SRC_PLATFORM_WINDOWS_KERNEL_HPP
+#define ZARVO_SRC_PLATFORM_WINDOWS_KERNEL_HPP
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include "platform/windows_posix.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <ctime>
+
+namespace zarvo_windows {
+
+// The errno value of a failed Win32 call's GetLastError(). The clocks'
+// failures are errno values in the system category everywhere, so Windows'
+// codes are read as the nearest POSIX meaning; only values the C library
+// has a message for are used. No code at all (a refusal that gave no
+// reason) and codes with no nearer meaning read as EINVAL, as a refusal
+// with no errno does on Linux.
+//
+//   ERROR_NOACCESS, ERROR_INVALID_ADDRESS           EFAULT
+//   ERROR_ACCESS_DENIED                             EACCES
+//   ERROR_NOT_ENOUGH_MEMORY, ERROR_OUTOFMEMORY      ENOMEM
+//   ERROR_CALL_NOT_IMPLEMENTED, ERROR_NOT_SUPPORTED,
+//   ERROR_PROC_NOT_FOUND                            ENOSYS
+//   ERROR_ARITHMETIC_OVERFLOW                       ERANGE
+//   anything else, ERROR_SUCCESS included           EINVAL
+inline int errno_of_error(DWORD error) noexcept {
+  switch (error) {
+    case ERROR_NOACCESS:
+    case ERROR_INVALID_ADDRESS:
+      return EFAULT;
+    case ERROR_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_CALL_NOT_IMPLEMENTED:
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_PROC_NOT_FOUND:
+      return ENOSYS;
+    case ERROR_ARITHMETIC_OVERFLOW:
+      return ERANGE;
+    default:
+      return EINVAL;
+  }
+}
+
+// The calls below clear the thread's last error before each call, so that a
+// call that fails without saying why reads as no code, not as whatever an
+// earlier call left there.
+inline int failed_call_errno() noexcept {
+  return errno_of_error(GetLastError());
+}
+
+// What a FILETIME holds until a call writes it: 2^64 - 1 hundreds of
+// nanoseconds, 58 000 years, which no clock and no CPU time reaches.
+constexpr std::uint64_t unwritten_filetime = ~std::uint64_t(0);
+
+inline void mark(FILETIME& t) noexcept {
+  t.dwLowDateTime = 0xFFFFFFFFu;
+  t.dwHighDateTime = 0xFFFFFFFFu;
+}
+
+inline std::uint64_t value_of(FILETIME const& t) noexcept {
+  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
+         t.dwLowDateTime;
+}
+
+// The performance counter into ticks: 0, or the errno of the refusal. The
+// counter starts near zero at boot and never goes below it, so a negative
+// count is the mark left unwritten.
+inline int read_counter(std::uint64_t& ticks) noexcept {
+  LARGE_INTEGER count;
+  count.QuadPart = -1;
+  SetLastError(ERROR_SUCCESS);
+  if (!QueryPerformanceCounter(&count)) return failed_call_errno();
+  if (count.QuadPart < 0) return EINVAL;
+  ticks = static_cast<std::uint64_t>(count.QuadPart);
+  return 0;
+}
+
+// The counter's frequency in Hz: 0, or the errno of the refusal. A
+// frequency is positive; zero is the mark left unwritten.
+inline int read_frequency(std::uint64_t& hz) noexcept {
+  LARGE_INTEGER frequency;
+  frequency.QuadPart = 0;
+  SetLastError(ERROR_SUCCESS);
+  if (!QueryPerformanceFrequency(&frequency)) return failed_call_errno();
+  if (frequency.QuadPart <= 0) return EINVAL;
+  hz = static_cast<std::uint64_t>(frequency.QuadPart);
+  return 0;
+}
+
+// Nanoseconds per tick at hz, 10^9 / hz in lowest terms: 0 with numer and
+// denom set, or ERANGE when the denominator needs more than the record's 32
+// bits (a counter above 4.29 GHz that shares no factor with 10^9). The
+// numerator divides 10^9, so it always fits.
+inline int timebase_of(std::uint64_t hz, std::uint32_t& numer,
+                       std::uint32_t& denom) noexcept {
+  if (hz == 0) return EINVAL;
+  std::uint64_t a = 1000000000u;
+  std::uint64_t b = hz;
+  while (b != 0) {
+    std::uint64_t const r = a % b;
+    a = b;
+    b = r;
+  }
+  std::uint64_t const d = hz / a;
+  if (d > 0xFFFFFFFFu) return ERANGE;
+  numer = static_cast<std::uint32_t>(1000000000u / a);
+  denom = static_cast<std::uint32_t>(d);
+  return 0;
+}
+
+// User and kernel time, in 100 ns units.
+struct cpu_times {
+  std::uint64_t user;
+  std::uint64_t kernel;
+};
+
+// The calling thread's times: 0, or the errno of the refusal.
+inline int read_thread_times(cpu_times& out) noexcept {
+  FILETIME creation, exit, kernel, user;
+  mark(kernel);
+  mark(user);
+  SetLastError(ERROR_SUCCESS);
+  if (!GetThreadTimes(GetCurrentThread(), &creation, &exit, &kernel, &user)) {
+    return failed_call_errno();
+  }
+  if (value_of(kernel) == unwritten_filetime ||
+      value_of(user) == unwritten_filetime) {
+    return EINVAL;
+  }
+  out.user = value_of(user);
+  out.kernel = value_of(kernel);
+  return 0;
+}
+
+// The process's times and its creation time (100 ns since 1601): 0, or the
+// errno of the refusal.
+inline int read_process_times(cpu_times& out,
+                              std::uint64_t& creation_time) noexcept {
+  FILETIME creation, exit, kernel, user;
+  mark(creation);
+  mark(kernel);
+  mark(user);
+  SetLastError(ERROR_SUCCESS);
+  if (!GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel,
+                       &user)) {
+    return failed_call_errno();
+  }
+  if (value_of(creation) == unwritten_filetime ||
+      value_of(kernel) == unwritten_filetime ||
+      value_of(user) == unwritten_filetime) {
+    return EINVAL;
+  }
+  out.user = value_of(user);
+  out.kernel = value_of(kernel);
+  creation_time = value_of(creation);
+  return 0;
+}
+
+// The calendar time, 100 ns since 1601: 0, or EINVAL when the call left its
+// record unwritten (it has no other way to fail).
+inline int read_system_time(std::uint64_t& now) noexcept {
+  FILETIME t;
+  mark(t);
+  GetSystemTimePreciseAsFileTime(&t);
+  if (value_of(t) == unwritten_filetime) return EINVAL;
+  now = value_of(t);
+  return 0;
+}
+
+// 100 ns units from 1601-01-01 to 1970-01-01.
+constexpr std::uint64_t unix_epoch_filetime = 116444736000000000u;
+
+// A calendar time (100 ns since 1601) as timeval's seconds and
+// microseconds since 1970, truncated to the microsecond toward the past,
+// with 0 <= usec < 10^6 before 1970 as after: 0, or ERANGE when the
+// seconds do not fit timeval's 32-bit long (before 1901-12-13T20:45:52Z
+// or from 2038-01-19T03:14:08Z on).
+inline int timeval_of(std::uint64_t filetime, long& sec, long& usec) noexcept {
+  // Whole microseconds since 1601 first, so that the truncation goes toward
+  // the past on both sides of 1970.
+  std::int64_t const micros_since_1601 =
+      static_cast<std::int64_t>(filetime / 10u);
+  std::int64_t const micros =
+      micros_since_1601 -
+      static_cast<std::int64_t>(unix_epoch_filetime / 10u);
+  std::int64_t s = micros / 1000000;
+  std::int64_t u = micros % 1000000;
+  if (u < 0) {
+    u += 1000000;
+    --s;
+  }
+  if (s < LONG_MIN || s > LONG_MAX) return ERANGE;
+  sec = static_cast<long>(s);
+  usec = static_cast<long>(u);
+  return 0;
+}
+
+// The clock-tick rate times() counts in. Darwin's and Linux's rate: the
+// process clocks resolve 10 ms, finer than the steps in which Windows
+// charges CPU time, and clock_t, a 32-bit long on this ABI, then holds 248
+// days of CPU time and of process life. Windows' own 100 ns units would
+// overflow it in 3.5 minutes.
+constexpr long clock_ticks_per_second = 100;
+constexpr std::uint64_t filetime_units_per_tick =
+    10000000u / clock_ticks_per_second;
+
+// 100 ns units in whole clock ticks, truncated: 0, or ERANGE when they do
+// not fit a clock_t.
+inline int ticks_of(std::uint64_t units, clock_t& ticks) noexcept {
+  std::uint64_t const t = units / filetime_units_per_tick;
+  if (t > static_cast<std::uint64_t>(LONG_MAX)) return ERANGE;
+  ticks = static_cast<clock_t>(t);
+  return 0;
+}
+
+// times() with its Darwin meaning, for this process: 0 with the record and
+// the real time in ticks filled, or the errno of the refusal with neither
+// written. The CPU times are read before the calendar time, so the real time
+// is never behind them. Darwin counts the real time in calendar ticks since
+// 1970, which a 32-bit clock_t cannot hold; here it counts calendar ticks
+// since the process began, and it fails with ERANGE once the calendar is
+// set back to before that, or after 248 days.
+inline int read_times(tms& record, clock_t& real) noexcept {
+  cpu_times cpu;
+  std::uint64_t creation;
+  int err = read_process_times(cpu, creation);
+  if (err != 0) return err;
+  std::uint64_t now;
+  err = read_system_time(now);
+  if (err != 0) return err;
+  if (now < creation) return ERANGE;
+  tms r;
+  r.tms_cutime = 0;
+  r.tms_cstime = 0;
+  clock_t elapsed;
+  if ((err = ticks_of(cpu.user, r.tms_utime)) != 0 ||
+      (err = ticks_of(cpu.kernel, r.tms_stime)) != 0 ||
+      (err = ticks_of(now - creation, elapsed)) != 0) {
+    return err;
+  }
+  record = r;
+  real = elapsed;
+  return 0;
+}
+
+// gettimeofday's seconds and microseconds: 0, or the errno of the refusal
+// with neither written.
+inline int read_time_of_day(long& sec, long& usec) noexcept {
+  std::uint64_t now;
+  int const err = read_system_time(now);
+  if (err != 0) return err;
+  return timeval_of(now, sec, usec);
+}
+
+}  // namespace zarvo_windows
+
+#endif  // ZARVO_SRC_PLATFORM_WINDOWS_KERNEL_HPP

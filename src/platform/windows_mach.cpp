@@ -1,0 +1,145 @@
+// The Windows layer: the four Mach calls and the POSIX calls Windows lacks
+// or answers too coarsely, with their Darwin meanings, on the Win32 calls
+// of windows_kernel.hpp (which says where each clock comes from).
+//
+// Unlike the Linux layer, these are never compiled into the clocks: the
+// timebase is the counter's frequency, not a constant the compiler could
+// fold, and <windows.h> stays out of the clocks' translation units.
+//
+// The layer keeps nothing, not even per thread: a thread-local here would
+// be GCC's emulated TLS on Windows, which allocates on each thread's first
+// touch and aborts when it cannot.
+#include "platform/mach.hpp"
+#include "platform/windows_kernel.hpp"
+#include "platform/windows_posix.hpp"
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/time.h>
+
+extern "C" {
+
+// mach_absolute_time cannot fail, so the counter is proven where a refusal
+// can still be told: the timebase query, which the steady clock makes right
+// before every tick read, reads the counter too and fails with its refusal.
+// What is left is a counter that answers the query and refuses the tick
+// read a moment later, which no Windows does (the call fails only for a
+// pointer it cannot write, and ours is a local); the tick read has no way
+// to say so and returns 0, the steady clock's zero value.
+uint64_t mach_absolute_time(void) {
+  uint64_t ticks;
+  if (zarvo_windows::read_counter(ticks) != 0) return 0;
+  return ticks;
+}
+
+// The status of a refusal is its errno: positive, so never KERN_SUCCESS,
+// and read as the errno it is in the system category, as on Linux.
+kern_return_t mach_timebase_info(mach_timebase_info_t info) {
+  if (info == nullptr) return KERN_INVALID_ARGUMENT;
+  uint64_t hz;
+  int err = zarvo_windows::read_frequency(hz);
+  if (err != 0) return err;
+  uint64_t ticks;
+  err = zarvo_windows::read_counter(ticks);
+  if (err != 0) return err;
+  uint32_t numer;
+  uint32_t denom;
+  err = zarvo_windows::timebase_of(hz, numer, denom);
+  if (err != 0) return err;
+  info->numer = numer;
+  info->denom = denom;
+  return KERN_SUCCESS;
+}
+
+// The port of the calling thread is its thread id, which Windows keeps in
+// the thread's own block and hands out without a system call, so nothing is
+// kept here. Only the calling thread can be asked about, as on Linux: any
+// other thread gets MACH_PORT_NULL, which thread_info refuses.
+mach_port_t pthread_mach_thread_np(pthread_t t) {
+  if (!pthread_equal(t, pthread_self())) return MACH_PORT_NULL;
+  return static_cast<mach_port_t>(GetCurrentThreadId());
+}
+
+// Answers the calling thread's port and nothing else: not another thread's,
+// not a number no thread was handed (the caller's id is the only one
+// answered), not MACH_PORT_NULL. A thread that exits takes its id with it;
+// once Windows gives the id to a new thread, that thread is asked about
+// under it, as a reused port name is on Darwin.
+kern_return_t thread_info(thread_inspect_t thread, thread_flavor_t flavor,
+                          thread_info_t out, mach_msg_type_number_t* count) {
+  if (flavor != THREAD_BASIC_INFO || out == nullptr || count == nullptr ||
+      *count < THREAD_BASIC_INFO_COUNT) {
+    return KERN_INVALID_ARGUMENT;
+  }
+  if (thread == MACH_PORT_NULL ||
+      thread != static_cast<mach_port_t>(GetCurrentThreadId())) {
+    return KERN_INVALID_ARGUMENT;
+  }
+  zarvo_windows::cpu_times times;
+  if (zarvo_windows::read_thread_times(times) != 0) return KERN_FAILURE;
+
+  // 100 ns units in seconds and whole microseconds; the record's 32-bit
+  // seconds last 68 years of CPU time, and a thread past them is refused
+  // rather than wrapped.
+  constexpr uint64_t units_per_second = 10000000u;
+  uint64_t const user_sec = times.user / units_per_second;
+  uint64_t const system_sec = times.kernel / units_per_second;
+  if (user_sec > 0x7FFFFFFFu || system_sec > 0x7FFFFFFFu) return KERN_FAILURE;
+  thread_basic_info_data_t info = {};
+  info.user_time.seconds = static_cast<integer_t>(user_sec);
+  info.user_time.microseconds =
+      static_cast<integer_t>(times.user % units_per_second / 10u);
+  info.system_time.seconds = static_cast<integer_t>(system_sec);
+  info.system_time.microseconds =
+      static_cast<integer_t>(times.kernel % units_per_second / 10u);
+  // The record is the caller's array of words, so it is copied in rather
+  // than written through a pointer of another type.
+  std::memcpy(out, &info, sizeof info);
+  *count = THREAD_BASIC_INFO_COUNT;
+  return KERN_SUCCESS;
+}
+
+// Darwin's meanings: -1 and errno on failure, with the record unwritten.
+clock_t times(struct tms* buffer) {
+  tms record;
+  clock_t real;
+  int const err = zarvo_windows::read_times(record, real);
+  if (err != 0) {
+    errno = err;
+    return static_cast<clock_t>(-1);
+  }
+  if (buffer != nullptr) *buffer = record;
+  return real;
+}
+
+long sysconf(int name) {
+  if (name == _SC_CLK_TCK) return zarvo_windows::clock_ticks_per_second;
+  errno = EINVAL;
+  return -1;
+}
+
+// The C library's gettimeofday reads a source it chose at start-up and
+// ignores every failure; this one reads the precise calendar time and
+// reports a refusal, or a time timeval's 32-bit seconds cannot hold, as -1
+// and errno. The time zone is obsolete; where one is asked for, it is UTC.
+int gettimeofday(struct timeval* __restrict__ tv, void* __restrict__ tz) {
+  if (tz != nullptr) {
+    struct timezone* const zone = static_cast<struct timezone*>(tz);
+    zone->tz_minuteswest = 0;
+    zone->tz_dsttime = 0;
+  }
+  if (tv == nullptr) return 0;
+  long sec;
+  long usec;
+  int const err = zarvo_windows::read_time_of_day(sec, usec);
+  if (err != 0) {
+    errno = err;
+    return -1;
+  }
+  tv->tv_sec = sec;
+  tv->tv_usec = usec;
+  return 0;
+}
+
+}  // extern "C"
