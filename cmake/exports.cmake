@@ -11,9 +11,13 @@
 #   elf            l        l          none    exported         version script
 #   macho-x86_64   l        l          _       exported         exported list
 #   macho-arm64    l        l          _       hidden (1)       exported list
+#   pe-x86_64      x        x          none    exported (2)     .def file
 #
 # (1) arm64 Darwin's C++ ABI compares type identities by name, and the
 #     compiler makes them private externals, which no linker can export.
+# (2) Windows x86-64 is LLP64: long is 32 bits, and time_t and intmax_t are
+#     long long. The DLL exports the type identities as data, so that the
+#     import library gives a consumer their address, not a call thunk.
 #
 # A new ABI is a branch in zarvo_orvel_abi_spelling (its codes and prefix),
 # one in zarvo_orvel_build_abi (when a build has it), one in
@@ -74,6 +78,11 @@ macro(zarvo_orvel_abi_spelling abi)
     set(intmax_t l)
     set(prefix _)
     set(type_identities OFF)
+  elseif("${abi}" STREQUAL "pe-x86_64")
+    set(time_t x)
+    set(intmax_t x)
+    set(prefix "")
+    set(type_identities ON)
   else()
     message(FATAL_ERROR "no export spelling for the ABI '${abi}'")
   endif()
@@ -85,6 +94,8 @@ function(zarvo_orvel_build_abi out_var)
     set(abi macho-arm64)
   elseif(APPLE)
     set(abi macho-x86_64)
+  elseif(WIN32)
+    set(abi pe-x86_64)
   else()
     set(abi elf)
   endif()
@@ -123,8 +134,9 @@ function(zarvo_orvel_exports_for abi out_var)
 endfunction()
 
 # Makes target export exactly the list's names: the version script on ELF,
-# where every export also carries VERSION_NODE, or the exported-symbols list
-# of Darwin's linker. The file is written at configure time, from the list.
+# where every export also carries VERSION_NODE, the exported-symbols list
+# of Darwin's linker, or the module-definition file of a DLL. The file is
+# written at configure time, from the list.
 function(zarvo_orvel_limit_exports target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "VERSION_NODE" "")
   zarvo_orvel_build_abi(abi)
@@ -143,6 +155,19 @@ function(zarvo_orvel_limit_exports target)
     endforeach()
     string(APPEND text "  local: *;\n};\n")
     target_link_options(${target} PRIVATE "LINKER:--version-script=${file}")
+  elseif(abi MATCHES "^pe-")
+    # A DLL linked with a module-definition file exports what it lists and
+    # nothing else: the linker's export of every symbol is off then.
+    set(file "${PROJECT_BINARY_DIR}/zarvo_orvel.def")
+    set(text "; ${header}\nEXPORTS\n")
+    foreach(name IN LISTS names)
+      if(name MATCHES "^_ZT[IS]")
+        string(APPEND text "    ${name} DATA\n")
+      else()
+        string(APPEND text "    ${name}\n")
+      endif()
+    endforeach()
+    target_sources(${target} PRIVATE "${file}")
   else()
     set(file "${PROJECT_BINARY_DIR}/zarvo_orvel.exported_symbols")
     # Names only: ld64.lld reads a comment line as names.
@@ -155,14 +180,17 @@ function(zarvo_orvel_limit_exports target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS "${file}")
 endfunction()
 
-# Sets out_var to the names LIBRARY, built for ABI, exports, read with NM.
-# On ELF, also sets unversioned_var to the exports that do not carry
-# VERSION_NODE, and node_var to whether the node itself is defined.
+# Sets out_var to the names LIBRARY, built for ABI, exports, read with NM
+# (for a DLL, whose exports are a table of names nm does not show, with
+# objdump). On ELF, also sets unversioned_var to the exports that do not
+# carry VERSION_NODE, and node_var to whether the node itself is defined.
 function(zarvo_orvel_exported_names abi library nm out_var)
   cmake_parse_arguments(PARSE_ARGV 4 arg ""
     "VERSION_NODE;UNVERSIONED;NODE_DEFINED" "")
   if(abi STREQUAL "elf")
     set(command ${nm} -D --defined-only "${library}")
+  elseif(abi MATCHES "^pe-")
+    set(command ${nm} -p "${library}")
   else()
     set(command ${nm} -m --defined-only "${library}")
   endif()
@@ -175,8 +203,19 @@ function(zarvo_orvel_exported_names abi library nm out_var)
   set(names "")
   set(unversioned "")
   set(node_defined OFF)
+  set(in_name_table OFF)
   foreach(line IN LISTS lines)
-    if(abi STREQUAL "elf")
+    if(abi MATCHES "^pe-")
+      # The export directory's name table: "\t[   0] name", until the next
+      # blank line.
+      if(line MATCHES "^\\[Ordinal/Name Pointer\\] Table")
+        set(in_name_table ON)
+      elseif(in_name_table AND line MATCHES "^[ \t]*\\[ *[0-9]+\\] (.+)$")
+        list(APPEND names "${CMAKE_MATCH_1}")
+      elseif(in_name_table AND line MATCHES "^[ \t]*$")
+        set(in_name_table OFF)
+      endif()
+    elseif(abi STREQUAL "elf")
       # nm shows a versioned symbol as name@@node, and the node itself as
       # an absolute symbol of its own (llvm-nm as node@@node).
       if(NOT line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) (.+)$")

@@ -581,11 +581,32 @@ TEST(ErrorCodeGenericValue, EveryPortableNameAndNothingElse) {
 }
 
 TEST(ErrorCodeGenericValue, PlatformSpecificNamesStaySystem) {
+  // Names a C library may or may not have, each a number of its own beyond
+  // the portable ones: Windows' has only STRUNCATE.
   static int const values[] = {
-      ENOTBLK,   ESOCKTNOSUPPORT, EPFNOSUPPORT,
-      ESHUTDOWN, ETOOMANYREFS,    EHOSTDOWN,
+#ifdef ENOTBLK
+      ENOTBLK,
+#endif
+#ifdef ESOCKTNOSUPPORT
+      ESOCKTNOSUPPORT,
+#endif
+#ifdef EPFNOSUPPORT
+      EPFNOSUPPORT,
+#endif
+#ifdef ESHUTDOWN
+      ESHUTDOWN,
+#endif
+#ifdef ETOOMANYREFS
+      ETOOMANYREFS,
+#endif
+#ifdef EHOSTDOWN
+      EHOSTDOWN,
+#endif
 #ifdef EMULTIHOP
       EMULTIHOP,
+#endif
+#ifdef STRUNCATE
+      STRUNCATE,
 #endif
   };
   std::set<int> const portable = portable_values();

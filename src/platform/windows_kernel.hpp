@@ -53,6 +53,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include <sys/time.h>
+
 namespace zarvo_windows {
 
 // The errno value of a failed Win32 call's GetLastError(). The clocks'
@@ -292,13 +294,51 @@ inline int read_times(tms& record, clock_t& real) noexcept {
   return 0;
 }
 
-// gettimeofday's seconds and microseconds: 0, or the errno of the refusal
-// with neither written.
-inline int read_time_of_day(long& sec, long& usec) noexcept {
+// The POSIX calls, with Darwin's meanings: what windows_mach.cpp exports
+// under their own names, and what the test fake passes through to.
+
+// -1 and errno on failure, with the record unwritten.
+inline clock_t posix_times(tms* buffer) noexcept {
+  tms record;
+  clock_t real;
+  int const err = read_times(record, real);
+  if (err != 0) {
+    errno = err;
+    return static_cast<clock_t>(-1);
+  }
+  if (buffer != nullptr) *buffer = record;
+  return real;
+}
+
+inline long posix_sysconf(int name) noexcept {
+  if (name == _SC_CLK_TCK) return clock_ticks_per_second;
+  errno = EINVAL;
+  return -1;
+}
+
+// The precise calendar time, where the C library's gettimeofday reads a
+// source it chose at start-up and ignores every failure: -1 and errno for a
+// refusal or a time timeval's 32-bit seconds cannot hold, with the record
+// unwritten. The time zone is obsolete; where one is asked for, it is UTC.
+inline int posix_gettimeofday(timeval* tv, void* tz) noexcept {
+  if (tz != nullptr) {
+    struct timezone* const zone = static_cast<struct timezone*>(tz);
+    zone->tz_minuteswest = 0;
+    zone->tz_dsttime = 0;
+  }
+  if (tv == nullptr) return 0;
   std::uint64_t now;
-  int const err = read_system_time(now);
-  if (err != 0) return err;
-  return timeval_of(now, sec, usec);
+  int err = read_system_time(now);
+  long sec;
+  long usec;
+  if (err == 0) err = timeval_of(now, sec, usec);
+  if (err != 0) {
+    errno = err;
+    return -1;
+  }
+  tv->tv_sec = sec;
+  tv->tv_usec = usec;
+  return 0;
 }
 
 }  // namespace zarvo_windows

@@ -13,7 +13,6 @@
 #include "platform/windows_kernel.hpp"
 #include "platform/windows_posix.hpp"
 
-#include <cerrno>
 #include <cstring>
 
 #include <sys/time.h>
@@ -100,46 +99,14 @@ kern_return_t thread_info(thread_inspect_t thread, thread_flavor_t flavor,
   return KERN_SUCCESS;
 }
 
-// Darwin's meanings: -1 and errno on failure, with the record unwritten.
-clock_t times(struct tms* buffer) {
-  tms record;
-  clock_t real;
-  int const err = zarvo_windows::read_times(record, real);
-  if (err != 0) {
-    errno = err;
-    return static_cast<clock_t>(-1);
-  }
-  if (buffer != nullptr) *buffer = record;
-  return real;
-}
+// The POSIX calls, as windows_kernel.hpp answers them.
 
-long sysconf(int name) {
-  if (name == _SC_CLK_TCK) return zarvo_windows::clock_ticks_per_second;
-  errno = EINVAL;
-  return -1;
-}
+clock_t times(struct tms* buffer) { return zarvo_windows::posix_times(buffer); }
 
-// The C library's gettimeofday reads a source it chose at start-up and
-// ignores every failure; this one reads the precise calendar time and
-// reports a refusal, or a time timeval's 32-bit seconds cannot hold, as -1
-// and errno. The time zone is obsolete; where one is asked for, it is UTC.
+long sysconf(int name) { return zarvo_windows::posix_sysconf(name); }
+
 int gettimeofday(struct timeval* __restrict__ tv, void* __restrict__ tz) {
-  if (tz != nullptr) {
-    struct timezone* const zone = static_cast<struct timezone*>(tz);
-    zone->tz_minuteswest = 0;
-    zone->tz_dsttime = 0;
-  }
-  if (tv == nullptr) return 0;
-  long sec;
-  long usec;
-  int const err = zarvo_windows::read_time_of_day(sec, usec);
-  if (err != 0) {
-    errno = err;
-    return -1;
-  }
-  tv->tv_sec = sec;
-  tv->tv_usec = usec;
-  return 0;
+  return zarvo_windows::posix_gettimeofday(tv, tz);
 }
 
 }  // extern "C"

@@ -1,6 +1,8 @@
 // The fake platform: see fake_platform.hpp. Definitions in the test
 // executable take precedence over the C library's for every caller in the
-// process, the library under test included.
+// process, the library under test included. On Windows, whose DLLs bind
+// their calls when they are linked, the library under test is linked into
+// the test executable too, so the same definitions answer it there.
 #include "fake/fake_platform.hpp"
 
 #include "platform/c_library.hpp"
@@ -10,10 +12,15 @@
 #include <cerrno>
 #include <cstring>
 
-#include <dlfcn.h>
 #include <sys/time.h>
 #include <time.h>
 #include <unistd.h>
+
+#if defined(_WIN32)
+#include "platform/windows_kernel.hpp"
+#else
+#include <dlfcn.h>
+#endif
 
 namespace {
 
@@ -70,10 +77,79 @@ state& fake_state() {
 // somebody else's.
 constexpr mach_port_t calling_thread_port = 0x5103;
 
+}  // namespace
+
+// What an unscripted call answers: the real one's answer.
+namespace {
+
+#if defined(_WIN32)
+
+// The Windows layer answers what Windows' C library lacks; strerror is the
+// C library's own, looked up in its DLL past this definition.
+int real_gettimeofday(struct timeval* tv, void* tz) {
+  return zarvo_windows::posix_gettimeofday(tv, tz);
+}
+
+clock_t real_times(struct tms* buffer) {
+  return zarvo_windows::posix_times(buffer);
+}
+
+long real_sysconf(int name) { return zarvo_windows::posix_sysconf(name); }
+
+char* real_strerror(int ev) {
+  using fn = char* (*)(int);
+#if defined(_UCRT)
+  char const* const c_library = "ucrtbase.dll";
+#else
+  char const* const c_library = "msvcrt.dll";
+#endif
+  static fn const real = reinterpret_cast<fn>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleA(c_library), "strerror")));
+  return real(ev);
+}
+
+#else
+
 template <class F>
 F real_function(char const* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
+
+// The real answer, without looking the C library's function up.
+int real_gettimeofday(struct timeval* tv, void*) {
+  struct timespec ts;
+  clock_gettime(CLOCK_REALTIME, &ts);
+  tv->tv_sec = ts.tv_sec;
+  tv->tv_usec = static_cast<suseconds_t>(ts.tv_nsec / 1000);
+  return 0;
+}
+
+clock_t real_times(struct tms* buffer) {
+  using fn = clock_t (*)(struct tms*);
+  static fn const real = real_function<fn>("times");
+  return real(buffer);
+}
+
+#if ZARVO_C_LIBRARY_HAS_SYSCONF_ENTRY
+// The C library's own entry point behind sysconf, so that passing through
+// needs no lookup.
+extern "C" long __sysconf(int name) noexcept;
+long real_sysconf(int name) { return __sysconf(name); }
+#else
+long real_sysconf(int name) {
+  using fn = long (*)(int);
+  static fn const real = real_function<fn>("sysconf");
+  return real(name);
+}
+#endif
+
+char* real_strerror(int ev) {
+  using fn = char* (*)(int);
+  static fn const real = real_function<fn>("strerror");
+  return real(ev);
+}
+
+#endif
 
 }  // namespace
 
@@ -247,22 +323,14 @@ extern "C" int gettimeofday(struct timeval* tv,
                             void* tz) ZARVO_C_LIBRARY_NOEXCEPT {
   state& s = fake_state();
   ++s.gettimeofday_calls;
-  if (!s.time_of_day_scripted) {
-    // The real answer, without looking the C library's function up.
-    (void)tz;
-    struct timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tv->tv_sec = ts.tv_sec;
-    tv->tv_usec = static_cast<suseconds_t>(ts.tv_nsec / 1000);
-    return 0;
-  }
+  if (!s.time_of_day_scripted) return real_gettimeofday(tv, tz);
   // A failed or refused call leaves the record as it was, so a clock that
   // converts it anyway converts garbage, which the tests would see.
   if (s.time_of_day != state::time_of_day_answer::written) {
     errno = s.time_of_day_errno;
     return s.time_of_day == state::time_of_day_answer::failed ? -1 : 0;
   }
-  tv->tv_sec = static_cast<time_t>(s.tv_sec);
+  tv->tv_sec = static_cast<decltype(tv->tv_sec)>(s.tv_sec);
   tv->tv_usec = static_cast<suseconds_t>(s.tv_usec);
   return 0;
 }
@@ -270,11 +338,7 @@ extern "C" int gettimeofday(struct timeval* tv,
 extern "C" clock_t times(struct tms* buffer) ZARVO_C_LIBRARY_NOEXCEPT {
   state& s = fake_state();
   ++s.times_calls;
-  if (!s.times_scripted) {
-    using fn = clock_t (*)(struct tms*);
-    static fn const real = real_function<fn>("times");
-    return real(buffer);
-  }
+  if (!s.times_scripted) return real_times(buffer);
   if (s.times_errno != 0) {
     errno = s.times_errno;
     return static_cast<clock_t>(-1);
@@ -282,23 +346,6 @@ extern "C" clock_t times(struct tms* buffer) ZARVO_C_LIBRARY_NOEXCEPT {
   *buffer = s.record;
   return s.real;
 }
-
-#if ZARVO_C_LIBRARY_HAS_SYSCONF_ENTRY
-// The C library's own entry point behind sysconf, so that passing through
-// needs no lookup.
-extern "C" long __sysconf(int name) noexcept;
-namespace {
-long real_sysconf(int name) { return __sysconf(name); }
-}  // namespace
-#else
-namespace {
-long real_sysconf(int name) {
-  using fn = long (*)(int);
-  static fn const real = real_function<fn>("sysconf");
-  return real(name);
-}
-}  // namespace
-#endif
 
 extern "C" long sysconf(int name) ZARVO_C_LIBRARY_NOEXCEPT {
   // Sanitizer runtimes ask for other names before anything is initialised,
@@ -317,7 +364,5 @@ extern "C" char* strerror(int ev) ZARVO_C_LIBRARY_NOEXCEPT {
   state& s = fake_state();
   ++s.strerror_calls;
   if (s.strerror_null) return nullptr;
-  using fn = char* (*)(int);
-  static fn const real = real_function<fn>("strerror");
-  return real(ev);
+  return real_strerror(ev);
 }

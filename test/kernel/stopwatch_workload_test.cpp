@@ -13,13 +13,14 @@
 #include <zarvo/orvel/io.hpp>  // so that failures print the values
 #include <zarvo/orvel/stopwatch.hpp>
 
+#include "support/system_readings.hpp"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
 
 #include <time.h>
-#include <unistd.h>
 
 namespace {
 
@@ -44,7 +45,7 @@ long long clock_ns(clockid_t id) {
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-nanoseconds tick() { return nanoseconds(1000000000LL / sysconf(_SC_CLK_TCK)); }
+nanoseconds tick() { return nanoseconds(zarvo_test::process_tick_ns()); }
 
 // The kernel's own account of an interval: its monotonic clock and one of
 // its CPU clocks, read around the stopwatch's readings.

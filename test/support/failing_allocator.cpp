@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <new>
 
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
+
 namespace zarvo_test {
 namespace {
 
@@ -27,8 +31,25 @@ void* obtain(std::size_t size, std::size_t alignment) noexcept {
   // A zero-size request must still give a unique pointer.
   if (size == 0) size = 1;
   if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
+#if defined(_WIN32)
+  return _aligned_malloc(size, alignment);
+#else
   void* p = nullptr;
   return posix_memalign(&p, alignment, size) == 0 ? p : nullptr;
+#endif
+}
+
+// Windows' C library releases an over-aligned block only by _aligned_free.
+void release(void* p, std::size_t alignment) noexcept {
+#if defined(_WIN32)
+  if (alignment > alignof(std::max_align_t)) {
+    _aligned_free(p);
+    return;
+  }
+#else
+  (void)alignment;
+#endif
+  std::free(p);
 }
 
 // The throwing forms: an injected failure throws at once; a real shortage
@@ -69,6 +90,7 @@ bool armed() noexcept { return countdown.load(std::memory_order_relaxed) != 0; }
 
 using zarvo_test::allocate;
 using zarvo_test::allocate_nothrow;
+using zarvo_test::release;
 
 namespace {
 constexpr std::size_t plain = alignof(std::max_align_t);
@@ -98,28 +120,28 @@ void* operator new[](std::size_t n, std::align_val_t a,
   return allocate_nothrow(n, value(a));
 }
 
-// Every block, aligned or not, came from malloc or posix_memalign.
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::nothrow_t const&) noexcept { std::free(p); }
+// Every block came from obtain(), by the alignment it was asked for.
+void operator delete(void* p) noexcept { release(p, plain); }
+void operator delete[](void* p) noexcept { release(p, plain); }
+void operator delete(void* p, std::nothrow_t const&) noexcept { release(p, plain); }
 void operator delete[](void* p, std::nothrow_t const&) noexcept {
-  std::free(p);
+  release(p, plain);
 }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
+void operator delete(void* p, std::size_t) noexcept { release(p, plain); }
+void operator delete[](void* p, std::size_t) noexcept { release(p, plain); }
+void operator delete(void* p, std::align_val_t a) noexcept { release(p, value(a)); }
+void operator delete[](void* p, std::align_val_t a) noexcept { release(p, value(a)); }
+void operator delete(void* p, std::size_t, std::align_val_t a) noexcept {
+  release(p, value(a));
 }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
+void operator delete[](void* p, std::size_t, std::align_val_t a) noexcept {
+  release(p, value(a));
 }
-void operator delete(void* p, std::align_val_t,
+void operator delete(void* p, std::align_val_t a,
                      std::nothrow_t const&) noexcept {
-  std::free(p);
+  release(p, value(a));
 }
-void operator delete[](void* p, std::align_val_t,
+void operator delete[](void* p, std::align_val_t a,
                        std::nothrow_t const&) noexcept {
-  std::free(p);
+  release(p, value(a));
 }

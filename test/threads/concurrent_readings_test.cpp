@@ -7,6 +7,8 @@
 // never go back within a thread.
 #include <zarvo/orvel.hpp>
 
+#include "support/system_readings.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,10 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/time.h>
 #include <time.h>
-#include <unistd.h>
 
 #ifndef ZARVO_PROOF_READINGS_PER_THREAD
 #define ZARVO_PROOF_READINGS_PER_THREAD 100000
@@ -198,7 +197,7 @@ void read_every_clock(thread_report& r, tolerances tol, process_baseline base) {
 }
 
 TEST(concurrent_readings, every_clock_from_twice_as_many_threads_as_cores) {
-  long long const tick = 1000000000LL / sysconf(_SC_CLK_TCK);
+  long long const tick = zarvo_test::process_tick_ns();
   tolerances const tol{3 * tick, 20000000};
 
   process_baseline base;
@@ -216,10 +215,7 @@ TEST(concurrent_readings, every_clock_from_twice_as_many_threads_as_cores) {
         base.real_offset = real - before;
       }
     }
-    rusage children;
-    getrusage(RUSAGE_CHILDREN, &children);
-    base.children =
-        timeval_ns(children.ru_utime) + timeval_ns(children.ru_stime);
+    base.children = zarvo_test::waited_children_cpu_ns();
   }
 
   unsigned const threads =
