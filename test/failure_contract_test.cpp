@@ -8,6 +8,7 @@
 // calls: none after the failed one.
 #include <zarvo/system/system_error.hpp>
 
+#include "support/assertion_report.hpp"
 #include "support/failing_clocks.hpp"
 #include "support/fake_platform_test.hpp"
 
@@ -120,19 +121,17 @@ TEST_F(FailureContractTest, FailureLeavesNothingBehindForTheNextReading) {
 
 #ifndef NDEBUG
 
-// The report reads "file:line: function: Assertion `expr' failed."
 TEST_F(FailureContractDeathTest, FailureStopsNowOnTheInternalErrorCheck) {
-  for_each_failure(
-      [](failing_clock const& clock, failure_trigger const& trigger) {
-        std::string const function = trigger.check_function != nullptr
-                                         ? std::string(trigger.check_function)
-                                         : std::string(clock.name) + "::now";
-        std::string const pattern =
-            std::string(clock.check_file) + ":[0-9]+: .*" + function +
-            "\\(\\).*0 && \"Zarvo::Orvel - Internal Error\"";
-        zarvo_test::arm(trigger);
-        EXPECT_DEATH(clock.now(), pattern);
-      });
+  for_each_failure([](failing_clock const& clock,
+                      failure_trigger const& trigger) {
+    std::string const function = trigger.check_function != nullptr
+                                     ? std::string(trigger.check_function)
+                                     : std::string(clock.name) + "::now";
+    std::string const pattern = zarvo_test::assertion_report(
+        clock.check_file, function, "0 && \"Zarvo::Orvel - Internal Error\"");
+    zarvo_test::arm(trigger);
+    EXPECT_DEATH(clock.now(), pattern);
+  });
 }
 
 #endif  // NDEBUG

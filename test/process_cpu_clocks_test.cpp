@@ -5,6 +5,7 @@
 #include <zarvo/system/system_error.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/assertion_report.hpp"
 #include "support/fake_platform_test.hpp"
 
 #include <gtest/gtest.h>
@@ -188,10 +189,9 @@ TEST_F(ProcessClockTest, TickRateIsAskedAfreshOnEveryReading) {
 // A reading that would show through if a failed clock converted it anyway.
 times_reading const visible = {12345, 7, 2, 3, 1};
 
-// The report reads "file:line: function: Assertion `expr' failed."
 std::string check_pattern(std::string const& function, char const* expression) {
-  return "detail/inlined/mac/process_cpu_clocks\\.hpp:[0-9]+: .*" + function +
-         "\\(\\).*" + expression;
+  return zarvo_test::assertion_report(
+      "detail/inlined/mac/process_cpu_clocks\\.hpp", function, expression);
 }
 
 // A tick shorter than a nanosecond cannot be counted in nanoseconds; both

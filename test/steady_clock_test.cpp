@@ -90,6 +90,14 @@ TEST_F(SteadyClockTest, UnequalTimebaseScalesAndTruncates) {
       {1, 3, 2, 0},
       {3, 1, 5, 15},
       {125, 3, 0, 0},
+      // Timebases of Windows' counters: 10 MHz, the 3.579545 MHz ACPI
+      // timer, a 2.4 GHz time-stamp counter, and 2^32 Hz.
+      {100, 1, 123456789012, 12345678901200},
+      {200000000, 715909, 3579545, 1000000000},
+      {200000000, 715909, 1000, 279365},
+      {5, 12, 2400000000, 1000000000},
+      {1953125, 8388608, 4294967296, 1000000000},
+      {1953125, 8388608, 1, 0},
   };
   for (auto const& c : cases) {
     for (auto const& form : reading_forms) {

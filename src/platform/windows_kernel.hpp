@@ -10,9 +10,9 @@
 //   current Windows and Wine report). The counter is monotonic, shared by
 //   every processor and counts while the machine sleeps.
 //
-// - Thread times: GetThreadTimes of the calling thread, user and kernel
-//   time in 100 ns units. Windows charges them at its clock interrupt, so
-//   they advance in steps of the timer period (15.625 ms unless a program
+// - Thread times: GetThreadTimes of the thread a port names, user and
+//   kernel time in 100 ns units. Windows charges them at its clock interrupt,
+//   so they advance in steps of the timer period (15.625 ms unless a program
 //   raised the timer rate); Wine, which reads Linux's per-thread times,
 //   steps by 10 ms. QueryThreadCycleTime is finer, but it counts cycles
 //   with no rate to turn them into time: the rate has to be measured and
@@ -109,8 +109,7 @@ inline void mark(FILETIME& t) noexcept {
 }
 
 inline std::uint64_t value_of(FILETIME const& t) noexcept {
-  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) |
-         t.dwLowDateTime;
+  return (static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
 
 // The performance counter into ticks: 0, or the errno of the refusal. The
@@ -165,19 +164,35 @@ struct cpu_times {
   std::uint64_t kernel;
 };
 
-// The calling thread's times: 0, or the errno of the refusal.
-inline int read_thread_times(cpu_times& out) noexcept {
+// The times of the thread whose id is thread: 0; ESRCH when the id names no
+// running thread of this process; or the errno of the refusal.
+inline int read_thread_times(DWORD thread, cpu_times& out) noexcept {
+  HANDLE handle = GetCurrentThread();
+  bool const own = thread == GetCurrentThreadId();
+  if (!own) {
+    handle = OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, thread);
+    if (handle == nullptr) return ESRCH;
+  }
   FILETIME creation, exit, kernel, user;
   mark(kernel);
   mark(user);
+  int err = 0;
+  DWORD exit_code = 0;
   SetLastError(ERROR_SUCCESS);
-  if (!GetThreadTimes(GetCurrentThread(), &creation, &exit, &kernel, &user)) {
-    return failed_call_errno();
+  if (!own &&
+      (GetProcessIdOfThread(handle) != GetCurrentProcessId() ||
+       !GetExitCodeThread(handle, &exit_code) || exit_code != STILL_ACTIVE)) {
+    // Another process's thread, or one that has exited and whose handle
+    // someone still holds.
+    err = ESRCH;
+  } else if (!GetThreadTimes(handle, &creation, &exit, &kernel, &user)) {
+    err = failed_call_errno();
+  } else if (value_of(kernel) == unwritten_filetime ||
+             value_of(user) == unwritten_filetime) {
+    err = EINVAL;
   }
-  if (value_of(kernel) == unwritten_filetime ||
-      value_of(user) == unwritten_filetime) {
-    return EINVAL;
-  }
+  if (!own) CloseHandle(handle);
+  if (err != 0) return err;
   out.user = value_of(user);
   out.kernel = value_of(kernel);
   return 0;
@@ -192,8 +207,7 @@ inline int read_process_times(cpu_times& out,
   mark(kernel);
   mark(user);
   SetLastError(ERROR_SUCCESS);
-  if (!GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel,
-                       &user)) {
+  if (!GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user)) {
     return failed_call_errno();
   }
   if (value_of(creation) == unwritten_filetime ||
@@ -232,8 +246,7 @@ inline int timeval_of(std::uint64_t filetime, long& sec, long& usec) noexcept {
   std::int64_t const micros_since_1601 =
       static_cast<std::int64_t>(filetime / 10u);
   std::int64_t const micros =
-      micros_since_1601 -
-      static_cast<std::int64_t>(unix_epoch_filetime / 10u);
+      micros_since_1601 - static_cast<std::int64_t>(unix_epoch_filetime / 10u);
   std::int64_t s = micros / 1000000;
   std::int64_t u = micros % 1000000;
   if (u < 0) {

@@ -51,32 +51,39 @@ kern_return_t mach_timebase_info(mach_timebase_info_t info) {
   return KERN_SUCCESS;
 }
 
-// The port of the calling thread is its thread id, which Windows keeps in
-// the thread's own block and hands out without a system call, so nothing is
-// kept here. Only the calling thread can be asked about, as on Linux: any
-// other thread gets MACH_PORT_NULL, which thread_info refuses.
+// A port is the thread's id, as Windows numbers its threads: any thread of
+// the process can be named, as on Darwin and Linux. The calling thread's id
+// is kept in its own thread block and read without a system call, which is
+// the path every reading of the thread clock takes; another thread's comes
+// from the handle the thread library keeps for it (pthread_gethandle,
+// winpthreads' own way from a pthread_t to its thread). A thread the
+// library no longer knows (one already joined, say) gets MACH_PORT_NULL,
+// which thread_info refuses.
 mach_port_t pthread_mach_thread_np(pthread_t t) {
-  if (!pthread_equal(t, pthread_self())) return MACH_PORT_NULL;
-  return static_cast<mach_port_t>(GetCurrentThreadId());
+  if (pthread_equal(t, pthread_self())) {
+    return static_cast<mach_port_t>(GetCurrentThreadId());
+  }
+  HANDLE const handle = static_cast<HANDLE>(pthread_gethandle(t));
+  if (handle == nullptr) return MACH_PORT_NULL;
+  return static_cast<mach_port_t>(GetThreadId(handle));
 }
 
-// Answers the calling thread's port and nothing else: not another thread's,
-// not a number no thread was handed (the caller's id is the only one
-// answered), not MACH_PORT_NULL. A thread that exits takes its id with it;
-// once Windows gives the id to a new thread, that thread is asked about
-// under it, as a reused port name is on Darwin.
+// Answers for the thread the port names: the caller's own through its
+// pseudo-handle, any other through a handle opened for the query and closed
+// after it. A port that names no running thread of this process (a thread
+// that has exited, one of another process, a number no thread has) is a
+// failure, never a reading.
 kern_return_t thread_info(thread_inspect_t thread, thread_flavor_t flavor,
                           thread_info_t out, mach_msg_type_number_t* count) {
   if (flavor != THREAD_BASIC_INFO || out == nullptr || count == nullptr ||
       *count < THREAD_BASIC_INFO_COUNT) {
     return KERN_INVALID_ARGUMENT;
   }
-  if (thread == MACH_PORT_NULL ||
-      thread != static_cast<mach_port_t>(GetCurrentThreadId())) {
-    return KERN_INVALID_ARGUMENT;
-  }
+  if (thread == MACH_PORT_NULL) return KERN_INVALID_ARGUMENT;
   zarvo_windows::cpu_times times;
-  if (zarvo_windows::read_thread_times(times) != 0) return KERN_FAILURE;
+  int const err = zarvo_windows::read_thread_times(thread, times);
+  if (err == ESRCH) return KERN_INVALID_ARGUMENT;
+  if (err != 0) return KERN_FAILURE;
 
   // 100 ns units in seconds and whole microseconds; the record's 32-bit
   // seconds last 68 years of CPU time, and a thread past them is refused

@@ -1,2 +1,421 @@
+// Our Windows layer on the real system (under Wine in CI): what it answers,
+// held to the Win32 calls it reads, its arithmetic at the edges no clock
+// reaches today, and that it refuses, with a status and never a made-up
+// record, what it cannot answer.
+#include "platform/mach.hpp"
+#include "platform/windows_kernel.hpp"
+#include "support/windows_system.hpp"
+
 #include <gtest/gtest.h>
-TEST(WindowsLayer, Placeholder) {}
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include <sys/time.h>
+#include <sys/times.h>
+
+namespace win = zarvo_test::windows;
+
+namespace {
+
+// A record with every word set, so that a word the layer wrote shows.
+thread_basic_info_data_t poisoned_record() {
+  thread_basic_info_data_t info;
+  std::memset(&info, 0x5a, sizeof info);
+  return info;
+}
+
+bool is_poisoned(thread_basic_info_data_t const& info) {
+  thread_basic_info_data_t const poison = poisoned_record();
+  return std::memcmp(&info, &poison, sizeof info) == 0;
+}
+
+// thread_info's status for port; a refused query must leave the record as
+// it was. The reading in microseconds (user, system) goes to the pointers
+// when asked for.
+kern_return_t query(mach_port_t port, bool* wrote_record = nullptr,
+                    long long* user = nullptr, long long* system = nullptr) {
+  thread_basic_info_data_t info = poisoned_record();
+  mach_msg_type_number_t count = THREAD_BASIC_INFO_COUNT;
+  kern_return_t const status = thread_info(
+      port, THREAD_BASIC_INFO, reinterpret_cast<thread_info_t>(&info), &count);
+  if (wrote_record != nullptr) *wrote_record = !is_poisoned(info);
+  if (status == KERN_SUCCESS) {
+    EXPECT_EQ(count, THREAD_BASIC_INFO_COUNT);
+    EXPECT_LT(info.user_time.microseconds, 1000000);
+    EXPECT_LT(info.system_time.microseconds, 1000000);
+    if (user != nullptr) {
+      *user = info.user_time.seconds * 1000000LL + info.user_time.microseconds;
+    }
+    if (system != nullptr) {
+      *system =
+          info.system_time.seconds * 1000000LL + info.system_time.microseconds;
+    }
+  }
+  return status;
+}
+
+long long gcd(long long a, long long b) {
+  while (b != 0) {
+    long long const r = a % b;
+    a = b;
+    b = r;
+  }
+  return a;
+}
+
+}  // namespace
+
+// --- Ticks
+
+// The timebase is 10^9 / the counter's frequency in lowest terms, and a
+// tick read, with the query before it or alone, lies between counter
+// readings around it.
+TEST(WindowsLayer, TicksAreTheCounterAndTheTimebaseItsFrequency) {
+  long long const hz = win::counter_frequency();
+  mach_timebase_info_data_t info = {0, 0};
+  ASSERT_EQ(mach_timebase_info(&info), KERN_SUCCESS);
+  EXPECT_EQ(static_cast<long long>(info.numer) * hz,
+            1000000000LL * static_cast<long long>(info.denom));
+  EXPECT_EQ(gcd(info.numer, info.denom), 1);
+
+  for (bool const query_first : {true, false}) {
+    SCOPED_TRACE(query_first ? "a tick read after a query"
+                             : "a tick read alone");
+    for (int i = 0; i < 1000; ++i) {
+      long long const before = win::counter();
+      if (query_first) {
+        mach_timebase_info_data_t again = {0, 0};
+        ASSERT_EQ(mach_timebase_info(&again), KERN_SUCCESS);
+        ASSERT_EQ(again.numer, info.numer);
+        ASSERT_EQ(again.denom, info.denom);
+      }
+      long long const ticks = static_cast<long long>(mach_absolute_time());
+      long long const after = win::counter();
+      ASSERT_LE(before, ticks);
+      ASSERT_LE(ticks, after);
+    }
+  }
+}
+
+TEST(WindowsLayer, TimebaseRefusesANullRecord) {
+  EXPECT_NE(mach_timebase_info(nullptr), KERN_SUCCESS);
+}
+
+// The frequencies counters report, and those no timebase record can hold.
+TEST(WindowsLayer, TimebaseOfAFrequencyIsInLowestTerms) {
+  struct {
+    unsigned long long hz;
+    int status;
+    unsigned numer, denom;
+  } const cases[] = {
+      {10000000, 0, 100, 1},            // current Windows and Wine
+      {3579545, 0, 200000000, 715909},  // the ACPI power-management timer
+      {2400000000ull, 0, 5, 12},        // a processor's time-stamp counter
+      {1000000000, 0, 1, 1},
+      {1, 0, 1000000000, 1},
+      {4294967295ull, 0, 200000000, 858993459},  // the largest 32-bit
+      {4294967296ull, 0, 1953125, 8388608},      // 2^32 shares 2^9
+      {10000000000ull, 0, 1, 10},
+      // A prime above 2^32 shares nothing with 10^9.
+      {4294967311ull, ERANGE, 0, 0},
+      {0, EINVAL, 0, 0},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.hz);
+    std::uint32_t numer = 7;
+    std::uint32_t denom = 7;
+    EXPECT_EQ(zarvo_windows::timebase_of(c.hz, numer, denom), c.status);
+    if (c.status == 0) {
+      EXPECT_EQ(numer, c.numer);
+      EXPECT_EQ(denom, c.denom);
+    } else {
+      EXPECT_EQ(numer, 7u);
+      EXPECT_EQ(denom, 7u);
+    }
+  }
+}
+
+// --- Failures
+
+TEST(WindowsLayer, OneMappingFromWindowsErrorsToErrno) {
+  struct {
+    DWORD error;
+    int expected;
+  } const cases[] = {
+      {ERROR_SUCCESS, EINVAL},  // a failure that gave no reason
+      {ERROR_INVALID_PARAMETER, EINVAL},
+      {ERROR_INVALID_HANDLE, EINVAL},
+      {ERROR_NOACCESS, EFAULT},
+      {ERROR_INVALID_ADDRESS, EFAULT},
+      {ERROR_ACCESS_DENIED, EACCES},
+      {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+      {ERROR_OUTOFMEMORY, ENOMEM},
+      {ERROR_CALL_NOT_IMPLEMENTED, ENOSYS},
+      {ERROR_NOT_SUPPORTED, ENOSYS},
+      {ERROR_PROC_NOT_FOUND, ENOSYS},
+      {ERROR_ARITHMETIC_OVERFLOW, ERANGE},
+      {ERROR_FILE_NOT_FOUND, EINVAL},  // no nearer meaning
+      {0xFFFFFFFFu, EINVAL},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(zarvo_windows::errno_of_error(c.error), c.expected);
+  }
+}
+
+// --- The wall clock
+
+// 100 ns units since 1601 to timeval's seconds and microseconds since 1970:
+// truncated toward the past on both sides of 1970, and refused, with the
+// record unwritten, where the 32-bit seconds cannot hold them.
+TEST(WindowsLayer, CalendarTimeToTimeval) {
+  constexpr unsigned long long epoch = 116444736000000000ull;
+  constexpr unsigned long long second = 10000000ull;
+  struct {
+    char const* what;
+    unsigned long long filetime;
+    int status;
+    long sec, usec;
+  } const cases[] = {
+      {"the epoch", epoch, 0, 0, 0},
+      {"1.5 us after", epoch + 15, 0, 0, 1},
+      {"100 ns before", epoch - 1, 0, -1, 999999},
+      {"1969-12-31T23:59:00.5", epoch - 595 * second / 10, 0, -60, 500000},
+      {"the last 32-bit second", epoch + LONG_MAX * second + second - 1, 0,
+       LONG_MAX, 999999},
+      {"2038-01-19T03:14:08", epoch + (LONG_MAX + 1ull) * second, ERANGE, 0, 0},
+      {"the first 32-bit second", epoch - (LONG_MAX + 1ull) * second, 0,
+       LONG_MIN, 0},
+      {"a microsecond before it", epoch - (LONG_MAX + 1ull) * second - 10,
+       ERANGE, 0, 0},
+      {"1601", 0, ERANGE, 0, 0},
+      {"the last FILETIME", ~0ull, ERANGE, 0, 0},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.what);
+    long sec = 12345;
+    long usec = 12345;
+    EXPECT_EQ(zarvo_windows::timeval_of(c.filetime, sec, usec), c.status);
+    EXPECT_EQ(sec, c.status == 0 ? c.sec : 12345);
+    EXPECT_EQ(usec, c.status == 0 ? c.usec : 12345);
+  }
+}
+
+// gettimeofday reads the precise calendar time, to the microsecond, between
+// the system's own readings around it.
+TEST(WindowsLayer, TimeOfDayIsThePreciseCalendarTime) {
+  for (int i = 0; i < 1000; ++i) {
+    long long const before = win::calendar_ns();
+    timeval tv = {-1, -1};
+    ASSERT_EQ(gettimeofday(&tv, nullptr), 0);
+    long long const after = win::calendar_ns();
+    long long const reading =
+        (static_cast<long long>(tv.tv_sec) * 1000000LL + tv.tv_usec) * 1000;
+    ASSERT_GE(reading, before - 999);
+    ASSERT_LE(reading, after);
+    ASSERT_GE(tv.tv_usec, 0);
+    ASSERT_LT(tv.tv_usec, 1000000);
+  }
+  // The obsolete time zone, where asked for, is UTC; no record, no reading.
+  struct timezone zone = {-1, -1};
+  timeval tv;
+  EXPECT_EQ(gettimeofday(&tv, &zone), 0);
+  EXPECT_EQ(zone.tz_minuteswest, 0);
+  EXPECT_EQ(zone.tz_dsttime, 0);
+  EXPECT_EQ(gettimeofday(nullptr, nullptr), 0);
+}
+
+// --- The process times
+
+TEST(WindowsLayer, ClockTickRateIsAHundredAndNothingElseIsKnown) {
+  EXPECT_EQ(sysconf(_SC_CLK_TCK), 100);
+  errno = 0;
+  EXPECT_EQ(sysconf(_SC_CLK_TCK + 1), -1);
+  EXPECT_EQ(errno, EINVAL);
+}
+
+// times() gives the process's user and kernel time in whole ticks of 10 ms,
+// between the system's readings around it, no time for children, and the
+// calendar time since the process began.
+TEST(WindowsLayer, TimesAnswersFromTheProcessTimes) {
+  win::burn_thread_cpu(30000000);
+  constexpr long long tick = 10000000;
+  long long const created = win::process_creation_ns();
+  long long const real_before = win::calendar_ns() - created;
+  win::cpu_time const before = win::process_times();
+  tms record;
+  std::memset(&record, 0x5a, sizeof record);
+  clock_t const real = times(&record);
+  win::cpu_time const after = win::process_times();
+  long long const real_after = win::calendar_ns() - created;
+
+  ASSERT_NE(real, static_cast<clock_t>(-1));
+  EXPECT_GE(real * tick, real_before / tick * tick);
+  EXPECT_LE(real * tick, real_after);
+  EXPECT_GE(record.tms_utime * tick, before.user / tick * tick);
+  EXPECT_LE(record.tms_utime * tick, after.user);
+  EXPECT_GE(record.tms_stime * tick, before.kernel / tick * tick);
+  EXPECT_LE(record.tms_stime * tick, after.kernel);
+  EXPECT_GE((record.tms_utime + record.tms_stime) * tick, 20000000);
+  EXPECT_EQ(record.tms_cutime, 0);
+  EXPECT_EQ(record.tms_cstime, 0);
+  // No record asked for: the real time alone.
+  EXPECT_NE(times(nullptr), static_cast<clock_t>(-1));
+}
+
+// 100 ns units in whole ticks, refused where a 32-bit clock_t cannot hold
+// them: 248 days of CPU time or of process life.
+TEST(WindowsLayer, TicksOfAnAmountFitAClockT) {
+  constexpr unsigned long long per_tick = 100000;
+  struct {
+    unsigned long long units;
+    int status;
+    long ticks;
+  } const cases[] = {
+      {0, 0, 0},
+      {per_tick - 1, 0, 0},
+      {per_tick, 0, 1},
+      {LONG_MAX * per_tick + per_tick - 1, 0, LONG_MAX},
+      {(LONG_MAX + 1ull) * per_tick, ERANGE, 0},
+      {~0ull, ERANGE, 0},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.units);
+    clock_t ticks = -7;
+    EXPECT_EQ(zarvo_windows::ticks_of(c.units, ticks), c.status);
+    EXPECT_EQ(ticks, c.status == 0 ? c.ticks : -7);
+  }
+}
+
+// --- The thread times
+
+// The calling thread's user and kernel time, each between GetThreadTimes
+// before and after, truncated to the record's microseconds.
+TEST(WindowsLayer, CallingThreadsTimesAreGetThreadTimes) {
+  win::burn_thread_cpu(20000000);
+  mach_port_t const port = pthread_mach_thread_np(pthread_self());
+  ASSERT_EQ(port, GetCurrentThreadId());
+  win::cpu_time const before = win::thread_times();
+  long long user = -1;
+  long long system = -1;
+  ASSERT_EQ(query(port, nullptr, &user, &system), KERN_SUCCESS);
+  win::cpu_time const after = win::thread_times();
+  EXPECT_LE(before.user / 1000, user);
+  EXPECT_LE(user, after.user / 1000);
+  EXPECT_LE(before.kernel / 1000, system);
+  EXPECT_LE(system, after.kernel / 1000);
+  EXPECT_GE(user + system, 19999);
+}
+
+TEST(WindowsLayer, RefusesWhatItCannotAnswer) {
+  mach_port_t const own = pthread_mach_thread_np(pthread_self());
+  ASSERT_NE(own, MACH_PORT_NULL);
+
+  // A thread that has exited: its id names no thread any more.
+  mach_port_t exited = MACH_PORT_NULL;
+  std::thread([&] { exited = pthread_mach_thread_np(pthread_self()); }).join();
+  ASSERT_NE(exited, MACH_PORT_NULL);
+
+  // A thread of another process: a child held suspended, so that its one
+  // thread lives until the test ends it.
+  wchar_t command[] = L"cmd.exe /c exit 0";
+  STARTUPINFOW startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION child = {};
+  ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE,
+                             CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
+                             nullptr, &startup, &child))
+      << GetLastError();
+  mach_port_t const foreign = static_cast<mach_port_t>(child.dwThreadId);
+
+  struct {
+    char const* what;
+    mach_port_t port;
+    thread_flavor_t flavor;
+    mach_msg_type_number_t count;
+  } const cases[] = {
+      {"another flavour", own, 4, THREAD_BASIC_INFO_COUNT},
+      {"a count below the record", own, THREAD_BASIC_INFO, 9},
+      {"a zero count", own, THREAD_BASIC_INFO, 0},
+      {"no port", MACH_PORT_NULL, THREAD_BASIC_INFO, THREAD_BASIC_INFO_COUNT},
+      // Windows numbers its threads in fours.
+      {"a number no thread has", 0x80000001u, THREAD_BASIC_INFO,
+       THREAD_BASIC_INFO_COUNT},
+      {"the largest port", 0xffffffffu, THREAD_BASIC_INFO,
+       THREAD_BASIC_INFO_COUNT},
+      {"a thread that has exited", exited, THREAD_BASIC_INFO,
+       THREAD_BASIC_INFO_COUNT},
+      {"a thread of another process", foreign, THREAD_BASIC_INFO,
+       THREAD_BASIC_INFO_COUNT},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.what);
+    thread_basic_info_data_t info = poisoned_record();
+    mach_msg_type_number_t count = c.count;
+    EXPECT_NE(thread_info(c.port, c.flavor,
+                          reinterpret_cast<thread_info_t>(&info), &count),
+              KERN_SUCCESS);
+    EXPECT_TRUE(is_poisoned(info)) << "a refused query wrote the record";
+  }
+  TerminateProcess(child.hProcess, 0);
+  WaitForSingleObject(child.hProcess, INFINITE);
+  CloseHandle(child.hThread);
+  CloseHandle(child.hProcess);
+}
+
+// A port is its thread's id, the same number whoever asks and on every
+// call, and thread_info answers it with that thread's times whichever
+// thread of the process asks: here the main thread reads a thread that has
+// burned 20 ms and now waits, and the thread reads the main thread.
+TEST(WindowsLayer, APortNamesItsThreadForEveryThreadOfTheProcess) {
+  mach_port_t const main_port = pthread_mach_thread_np(pthread_self());
+  ASSERT_EQ(main_port, GetCurrentThreadId());
+
+  std::atomic<bool> burned{false};
+  std::atomic<bool> done{false};
+  mach_port_t first = MACH_PORT_NULL;
+  mach_port_t second = MACH_PORT_NULL;
+  mach_port_t id = MACH_PORT_NULL;
+  HANDLE handle = nullptr;
+  kern_return_t read_main = KERN_FAILURE;
+  std::thread t([&] {
+    first = pthread_mach_thread_np(pthread_self());
+    second = pthread_mach_thread_np(pthread_self());
+    id = GetCurrentThreadId();
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(),
+                    GetCurrentProcess(), &handle, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    read_main = query(main_port);
+    win::burn_thread_cpu(20000000);
+    burned = true;
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (!burned) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+  mach_port_t const seen_from_main = pthread_mach_thread_np(t.native_handle());
+  long long user = -1;
+  long long system = -1;
+  kern_return_t const status = query(seen_from_main, nullptr, &user, &system);
+  long long const windows_after = win::thread_times(handle).total() / 1000;
+  done = true;
+  t.join();
+  CloseHandle(handle);
+
+  EXPECT_NE(first, MACH_PORT_NULL);
+  EXPECT_EQ(first, id);
+  EXPECT_EQ(second, first);
+  EXPECT_EQ(seen_from_main, first);
+  EXPECT_NE(first, main_port);
+  EXPECT_EQ(read_main, KERN_SUCCESS);
+  ASSERT_EQ(status, KERN_SUCCESS);
+  // Its times, not ours: at least the 20 ms it burned, at most Windows'
+  // figure for it read afterwards.
+  EXPECT_GE(user + system, 19999);
+  EXPECT_LE(user + system, windows_after);
+}

@@ -23,7 +23,10 @@ using zarvo::system::error_code;
 
 namespace {
 
-constexpr int calls = 100000;
+#ifndef ZARVO_ZERO_ALLOCATION_CALLS
+#define ZARVO_ZERO_ALLOCATION_CALLS 100000
+#endif
+constexpr int calls = ZARVO_ZERO_ALLOCATION_CALLS;
 
 TEST(first_use, building_both_categories_allocates_nothing) {
   std::size_t const before = zarvo_test::allocation_count();

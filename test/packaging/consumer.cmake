@@ -17,9 +17,17 @@
 # consumer's own exported targets, and the subproject routes check that the
 # library installed nothing of its own with them.
 # A step that cannot run on this machine prints "SKIPPED: <why>".
+#
+# For a cross build, [-DTOOLCHAIN_FILE=file -DEMULATOR=command|arguments
+# -DEXE_SUFFIX=.exe]: the consumer is built with the same toolchain and run
+# under the same emulator. A Windows program finds its DLLs on the path, not
+# by an rpath or LD_LIBRARY_PATH, so there the directory of the library's
+# DLL (the prefix's bin, or wherever a subproject build put it) is put on
+# Wine's path.
 if(NOT STD)
   set(STD 17)
 endif()
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 set(cplusplus_17 201703L)
 set(cplusplus_20 202002L)
 
@@ -33,6 +41,26 @@ endfunction()
 
 function(skip why)
   message("SKIPPED: ${why}")
+endfunction()
+
+# Runs the consumer program built into dir, finding the library's DLL, for
+# a Windows build, in dll_dir or else anywhere under dir.
+function(run_consumer program dll_dir)
+  if(NOT EMULATOR)
+    run(${program})
+    return()
+  endif()
+  if(NOT dll_dir)
+    get_filename_component(dir "${program}" DIRECTORY)
+    file(GLOB_RECURSE dlls "${dir}/*zarvo_orvel.dll")
+    if(NOT dlls)
+      message(FATAL_ERROR "no zarvo_orvel.dll under ${dir}")
+    endif()
+    list(GET dlls 0 dll)
+    get_filename_component(dll_dir "${dll}" DIRECTORY)
+  endif()
+  set(ENV{WINEPATH} "${dll_dir}")
+  run(${EMULATOR} ${program}${EXE_SUFFIX})
 endfunction()
 
 if(STEP STREQUAL "install")
@@ -66,7 +94,9 @@ if(STEP STREQUAL "pkg-config")
   endif()
   separate_arguments(flags UNIX_COMMAND "${flags}")
   set(lookup "")
-  if(PREFIX AND STD STREQUAL "20")
+  if(EMULATOR)
+    # The DLL is found on Wine's path, below.
+  elseif(PREFIX AND STD STREQUAL "20")
     set(lookup -Wl,-rpath,${PREFIX}/lib)
   elseif(PREFIX)
     set(ENV{LD_LIBRARY_PATH} ${PREFIX}/lib)
@@ -75,15 +105,22 @@ if(STEP STREQUAL "pkg-config")
   separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
   run(${CXX} ${cxx_flags} -std=c++${STD}
     -DZARVO_CONSUMER_CPLUSPLUS=${cplusplus_${STD}} ${SOURCE_DIR}/examples/consumer/consumer.cpp ${flags} ${lookup}
-    -o ${build}/consumer)
-  run(${build}/consumer)
+    -o ${build}/consumer${EXE_SUFFIX})
+  run_consumer(${build}/consumer "${PREFIX}/bin")
   return()
 endif()
 
 set(configure_args -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
   -DZARVO_CONSUMER_VIA=${STEP} -DZARVO_CONSUMER_STD=${STD})
+if(TOOLCHAIN_FILE)
+  list(APPEND configure_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE})
+endif()
 if(STEP STREQUAL "cmake")
-  if(PREFIX)
+  if(PREFIX AND TOOLCHAIN_FILE)
+    # A cross build looks for packages under its roots only.
+    list(APPEND configure_args -DCMAKE_FIND_ROOT_PATH=${PREFIX}
+      -DCMAKE_PREFIX_PATH=/)
+  elseif(PREFIX)
     list(APPEND configure_args -DCMAKE_PREFIX_PATH=${PREFIX})
   endif()
 elseif(STEP STREQUAL "subdirectory")
@@ -112,7 +149,11 @@ endif()
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/consumer -B ${build}/build
   ${configure_args})
 run(${CMAKE_COMMAND} --build ${build}/build)
-run(${build}/build/consumer)
+if(STEP STREQUAL "cmake" AND PREFIX)
+  run_consumer(${build}/build/consumer "${PREFIX}/bin")
+else()
+  run_consumer(${build}/build/consumer "")
+endif()
 
 # The consumer's own package installs; a subproject library adds nothing.
 run(${CMAKE_COMMAND} --install ${build}/build --prefix ${build}/installed)

@@ -1,9 +1,10 @@
 # Installs each component of a build on its own and checks what lands
-# where: the runtime is the versioned library and its SONAME link only; the
-# development component is everything else a consumer builds with; together
-# they are exactly what a plain install writes.
+# where: the runtime is the versioned library and its SONAME link only (on
+# Windows, the DLL); the development component is everything else a
+# consumer builds with (there, the import library where the unversioned
+# link would be); together they are exactly what a plain install writes.
 # Usage: cmake -DBUILD_DIR=... -DWORK_DIR=... -DLIBDIR=lib -DVERSION=x.y.z
-#              -DMAJOR=x -P install_components.cmake
+#              -DMAJOR=x [-DPLATFORM=windows] -P install_components.cmake
 cmake_minimum_required(VERSION 3.25)
 function(install_into prefix)
   file(REMOVE_RECURSE ${prefix})
@@ -29,8 +30,14 @@ files_in(${WORK_DIR}/development development)
 files_in(${WORK_DIR}/all all)
 
 set(failures "")
-set(expected_runtime
-  ${LIBDIR}/libzarvo_orvel.so.${MAJOR} ${LIBDIR}/libzarvo_orvel.so.${VERSION})
+if(PLATFORM STREQUAL "windows")
+  set(expected_runtime bin/zarvo_orvel.dll)
+  set(linked ${LIBDIR}/libzarvo_orvel.dll.a)
+else()
+  set(expected_runtime
+    ${LIBDIR}/libzarvo_orvel.so.${MAJOR} ${LIBDIR}/libzarvo_orvel.so.${VERSION})
+  set(linked ${LIBDIR}/libzarvo_orvel.so)
+endif()
 list(SORT expected_runtime)
 if(NOT runtime STREQUAL expected_runtime)
   string(APPEND failures
@@ -38,7 +45,7 @@ if(NOT runtime STREQUAL expected_runtime)
 endif()
 
 foreach(wanted
-    ${LIBDIR}/libzarvo_orvel.so
+    ${linked}
     include/zarvo/orvel.hpp
     ${LIBDIR}/cmake/zarvo_orvel/zarvo_orvel-config.cmake
     ${LIBDIR}/cmake/zarvo_orvel/zarvo_orvel-config-version.cmake
@@ -52,7 +59,8 @@ foreach(file IN LISTS development)
   if(file IN_LIST runtime)
     string(APPEND failures "${file} is in both components\n")
   endif()
-  if(NOT file MATCHES "^(include/zarvo/|${LIBDIR}/cmake/zarvo_orvel/|${LIBDIR}/pkgconfig/zarvo_orvel.pc$|${LIBDIR}/libzarvo_orvel.so$)")
+  string(REPLACE "." "\\." linked_pattern "${linked}")
+  if(NOT file MATCHES "^(include/zarvo/|${LIBDIR}/cmake/zarvo_orvel/|${LIBDIR}/pkgconfig/zarvo_orvel.pc$|${linked_pattern}$)")
     string(APPEND failures "development component has an unexpected ${file}\n")
   endif()
 endforeach()

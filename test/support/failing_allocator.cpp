@@ -123,14 +123,20 @@ void* operator new[](std::size_t n, std::align_val_t a,
 // Every block came from obtain(), by the alignment it was asked for.
 void operator delete(void* p) noexcept { release(p, plain); }
 void operator delete[](void* p) noexcept { release(p, plain); }
-void operator delete(void* p, std::nothrow_t const&) noexcept { release(p, plain); }
+void operator delete(void* p, std::nothrow_t const&) noexcept {
+  release(p, plain);
+}
 void operator delete[](void* p, std::nothrow_t const&) noexcept {
   release(p, plain);
 }
 void operator delete(void* p, std::size_t) noexcept { release(p, plain); }
 void operator delete[](void* p, std::size_t) noexcept { release(p, plain); }
-void operator delete(void* p, std::align_val_t a) noexcept { release(p, value(a)); }
-void operator delete[](void* p, std::align_val_t a) noexcept { release(p, value(a)); }
+void operator delete(void* p, std::align_val_t a) noexcept {
+  release(p, value(a));
+}
+void operator delete[](void* p, std::align_val_t a) noexcept {
+  release(p, value(a));
+}
 void operator delete(void* p, std::size_t, std::align_val_t a) noexcept {
   release(p, value(a));
 }
