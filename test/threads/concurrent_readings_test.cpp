@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/time.h>
 #include <time.h>
 
 #ifndef ZARVO_PROOF_READINGS_PER_THREAD
