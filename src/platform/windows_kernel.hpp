@@ -18,9 +18,9 @@
 //   with no rate to turn them into time: the rate has to be measured and
 //   kept (state the library does not keep) or measured on every reading
 //   (far dearer than the reading), it gives user and kernel time only as
-//   their sum, and Wine answers it with numbers that are not even
-//   monotonic. A coarse, true answer is worth more than a fine one that
-//   cannot be checked, so the thread clock keeps GetThreadTimes.
+//   their sum, and Wine answers it with a count that does not advance.
+//   A coarse, true answer is worth more than a fine one that cannot be
+//   checked, so the thread clock keeps GetThreadTimes.
 //
 // - Process times: GetProcessTimes, the same 100 ns units, advancing in
 //   the same steps. Windows keeps no CPU times of terminated children, so
