@@ -8,9 +8,10 @@
 //   long long user_ns = d.count().user;   // also d.count().real, .system
 //
 // User and system times include those of terminated children that the
-// process has waited for. All four clocks count in ticks of the kernel's
+// process has waited for (on Windows, which keeps no such times, they are
+// the process's own). All four clocks count in ticks of the kernel's
 // clock-tick rate (sysconf(_SC_CLK_TCK), typically 100 per second, so 10 ms
-// resolution) converted to nanoseconds.
+// resolution; 100 on Windows) converted to nanoseconds.
 #ifndef ZARVO_ORVEL_PROCESS_CPU_CLOCKS_HPP
 #define ZARVO_ORVEL_PROCESS_CPU_CLOCKS_HPP
 
