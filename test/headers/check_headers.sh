@@ -19,6 +19,9 @@ cd "$root"
 
 strict=(-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
         -Wold-style-cast -Wnon-virtual-dtor -Wundef -Wformat=2 -Werror)
+# GCC's checks of snprintf and sprintf at their strictest level, which
+# counts every length the argument types allow rather than the likely ones.
+gcc_strict=(-Wformat-truncation=2 -Wformat-overflow=2)
 compilers=(g++ clang++)
 levels=(-O0 -O2 -O3)
 standards=(c++17 c++20 c++23)
@@ -123,9 +126,13 @@ done
 compile_one() {
   local cxx=$1 std=$2 level=$3 abi=$4 file=$5
   shift 5
-  local log
+  local log flags=${strict_flags}
+  case "$("$cxx" --version | head -n 1)" in
+  *clang*) ;;
+  *) flags="$flags $gcc_strict_flags" ;;
+  esac
   # shellcheck disable=SC2086
-  if ! log="$("$cxx" "$std" "$level" ${strict_flags} -I"$root/include" \
+  if ! log="$("$cxx" "$std" "$level" ${flags} -I"$root/include" \
       "$abi" "$@" -c "$file" -o /dev/null 2>&1)"; then
     printf 'FAILED: %s %s %s %s\n%s\n' "$cxx" "$std" "$level" \
         "${file#"$work"/}" "$log"
@@ -134,7 +141,7 @@ compile_one() {
 }
 export -f compile_one
 export root work
-export strict_flags="${strict[*]}"
+export strict_flags="${strict[*]}" gcc_strict_flags="${gcc_strict[*]}"
 
 commands="$work/commands"
 : >"$commands"

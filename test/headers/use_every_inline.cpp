@@ -24,6 +24,22 @@
 namespace orvel = zarvo::orvel;
 namespace zsys = zarvo::system;
 
+// A buffer of a usual size and a constant precision, as the example writes
+// them, for a reading from outside: GCC 14 then knows the buffer and checks
+// the line against it (an inlined call in the anonymous namespace hides it).
+int format_into_usual_buffer(orvel::cpu_times const& t) {
+  char usual[128];
+  int const n = orvel::cpu_stopwatch::format(t, usual, sizeof usual, 2);
+  std::puts(usual);
+  return n;
+}
+int format_into_usual_buffer(orvel::thread_times const& t) {
+  char usual[128];
+  int const n = orvel::thread_stopwatch::format(t, usual, sizeof usual, 2);
+  std::puts(usual);
+  return n;
+}
+
 namespace {
 
 // A category of the consumer's own, through every virtual the base offers.
@@ -219,12 +235,13 @@ long long use_stopwatch(int precision, zsys::error_code& ec) {
   typename Stopwatch::elapsed_type const lap2 = with_code.restart(ec);
   char line[40];
   int const n = Stopwatch::format(e, line, sizeof line, precision);
+  int const m = format_into_usual_buffer(lap);
   std::string const text = Stopwatch::format(e2, precision) +
                            Stopwatch::format(lap) + sw.report(precision) +
                            sw.report();
   std::ostringstream os;
   os << e << ' ' << lap;
-  return n + static_cast<long long>(text.size()) +
+  return n + m + static_cast<long long>(text.size()) +
          static_cast<long long>(os.str().size()) +
          static_cast<long long>(100.0 * Stopwatch::cpu_share(lap2)) +
          (e == e2 ? 1 : 0) + (lap != lap2 ? 1 : 0);

@@ -47,6 +47,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace zarvo {
@@ -86,9 +87,9 @@ inline long long power_of_ten(int n) noexcept {
 // zero in integers, so the text never depends on binary fractions.
 struct seconds_text {
   // The longest text is 22 characters ("-9223372036.854775808s"), but a
-  // compiler checking snprintf sees only the types: a sign, a long long,
-  // the point, up to 19 digits of the fraction, the unit and the NUL. Sized
-  // for that, so that no consumer's -Wformat-truncation can fire.
+  // compiler checking snprintf sees only the types: a sign, two long longs,
+  // the point and the NUL. Sized for that, so that no consumer's
+  // -Wformat-truncation can fire.
   char text[48];
 
   seconds_text(long long ns, int precision) noexcept {
@@ -103,9 +104,45 @@ struct seconds_text {
     if (precision == 0) {
       std::snprintf(text, sizeof text, "%s%llds", sign, whole);
     } else {
-      std::snprintf(text, sizeof text, "%s%lld.%0*llds", sign, whole, precision,
-                    frac);
+      // The fraction at nine digits, then cut to `precision`: a width given
+      // as an argument ("%0*lld") would let the compiler see any width.
+      int const n = std::snprintf(text, sizeof text, "%s%lld.%09lld", sign,
+                                  whole, frac * power_of_ten(9 - precision));
+      if (n < 9) {
+        text[0] = '\0';
+        return;
+      }
+      std::size_t const end = static_cast<std::size_t>(n - 9 + precision);
+      text[end] = 's';
+      text[end + 1] = '\0';
     }
+  }
+};
+
+// A report's whole line. snprintf writes it here, never into a caller's
+// buffer: a compiler checking snprintf sees only the types, and a caller's
+// buffer of any size is smaller than the widest line they allow (three
+// seconds_text and a double's "%.1f", up to 312 characters, with the
+// words), so the warning would fire in the caller's code. Sized for that
+// widest line, so that no consumer's -Wformat-truncation can fire; the
+// caller's buffer gets a copy.
+struct line_text {
+  char text[512];
+  int length;  // as snprintf returns it: negative on an encoding error
+
+  // Into buffer as snprintf would write the line: at most size bytes, NUL
+  // included; returns the length of the whole line.
+  int copy_to(char* buffer, std::size_t size) const noexcept {
+    if (size == 0) return length;
+    std::size_t const n = length < 0 ? 0 : static_cast<std::size_t>(length);
+    std::size_t const kept = n < size ? n : size - 1;
+    std::memcpy(buffer, text, kept);
+    buffer[kept] = '\0';
+    return length;
+  }
+
+  std::string str() const {
+    return std::string(text, length < 0 ? 0 : static_cast<std::size_t>(length));
   }
 };
 
@@ -163,13 +200,15 @@ struct process_meter {
                     e.real.count());
   }
 
-  static int format(elapsed const& e, char* buffer, std::size_t size,
-                    int precision, double percent) noexcept {
-    return std::snprintf(
-        buffer, size, "%s real, %s user, %s system, %.1f%% CPU",
+  static line_text line(elapsed const& e, int precision,
+                        double percent) noexcept {
+    line_text l;
+    l.length = std::snprintf(
+        l.text, sizeof l.text, "%s real, %s user, %s system, %.1f%% CPU",
         seconds_text(e.real.count(), precision).text,
         seconds_text(e.user.count(), precision).text,
         seconds_text(e.system.count(), precision).text, percent);
+    return l;
   }
 };
 
@@ -201,11 +240,14 @@ struct thread_meter {
     return share_of(static_cast<double>(e.cpu.count()), e.real.count());
   }
 
-  static int format(elapsed const& e, char* buffer, std::size_t size,
-                    int precision, double percent) noexcept {
-    return std::snprintf(buffer, size, "%s real, %s thread, %.1f%% CPU",
-                         seconds_text(e.real.count(), precision).text,
-                         seconds_text(e.cpu.count(), precision).text, percent);
+  static line_text line(elapsed const& e, int precision,
+                        double percent) noexcept {
+    line_text l;
+    l.length =
+        std::snprintf(l.text, sizeof l.text, "%s real, %s thread, %.1f%% CPU",
+                      seconds_text(e.real.count(), precision).text,
+                      seconds_text(e.cpu.count(), precision).text, percent);
+    return l;
   }
 };
 
@@ -276,18 +318,10 @@ class basic_stopwatch {
   // returns the length of the whole line, as snprintf does.
   static int format(elapsed_type const& e, char* buffer, std::size_t size,
                     int precision = 3) noexcept {
-    return Meter::format(e, buffer, size, detail::clamp_precision(precision),
-                         100.0 * cpu_share(e));
+    return line(e, precision).copy_to(buffer, size);
   }
   static std::string format(elapsed_type const& e, int precision = 3) {
-    // The widest line, three times of 22 characters and a share of 25, is
-    // well under this.
-    char line[160];
-    int const n = format(e, line, sizeof line, precision);
-    return std::string(line, n < 0 ? 0
-                             : static_cast<std::size_t>(n) < sizeof line
-                                 ? static_cast<std::size_t>(n)
-                                 : sizeof line - 1);
+    return line(e, precision).str();
   }
 
   // format(elapsed(), precision).
@@ -296,6 +330,11 @@ class basic_stopwatch {
   }
 
  private:
+  static detail::line_text line(elapsed_type const& e, int precision) noexcept {
+    return Meter::line(e, detail::clamp_precision(precision),
+                       100.0 * cpu_share(e));
+  }
+
   typename Meter::reading start_;
 };
 
