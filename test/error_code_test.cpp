@@ -45,6 +45,7 @@ not_a_condition_maker make_error_condition;
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -182,6 +183,45 @@ TEST(Category, EachAccessorReturnsOneObject) {
   EXPECT_NE(dynamic_cast<zsys::detail::system_error_category const*>(
                 &system_category()),
             nullptr);
+}
+
+// The library's own category objects, which its code builds and writes into
+// the codes it sets, as a program sees them: of their classes to a
+// dynamic_cast and to typeid. Compilers that turn a cast to a final class
+// into a comparison with the address of its virtual table (clang 17 and
+// later, optimising) would fail here for a final class, since the library
+// does not export its virtual tables.
+TEST_F(ErrorCodeTest, TheLibrarysCategoriesAreOfTheirClassesInAProgram) {
+  using zsys::detail::generic_error_category;
+  using zsys::detail::system_error_category;
+  error_code ec(EINVAL, generic_category());
+  orvel::steady_clock::now(ec);
+  ASSERT_FALSE(ec.failed());
+  error_category const& library_system = ec.category();
+  // 0 has a portable meaning, so the library's system category maps it to
+  // the library's generic category.
+  error_category const& library_generic =
+      ec.default_error_condition().category();
+  struct {
+    char const* what;
+    error_category const& cat;
+    bool is_system;
+  } const cases[] = {
+      {"the library's system category", library_system, true},
+      {"the library's generic category", library_generic, false},
+      {"system_category()", system_category(), true},
+      {"generic_category()", generic_category(), false},
+  };
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_STREQ(c.cat.name(), c.is_system ? "system" : "generic");
+    EXPECT_EQ(dynamic_cast<system_error_category const*>(&c.cat) != nullptr,
+              c.is_system);
+    EXPECT_EQ(dynamic_cast<generic_error_category const*>(&c.cat) != nullptr,
+              !c.is_system);
+    EXPECT_EQ(typeid(c.cat) == typeid(system_error_category), c.is_system);
+    EXPECT_EQ(typeid(c.cat) == typeid(generic_error_category), !c.is_system);
+  }
 }
 
 TEST(Category, IdentityByIdOrByAddress) {

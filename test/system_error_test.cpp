@@ -19,6 +19,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
 
 namespace {
 
@@ -163,6 +164,82 @@ bool rethrown_is_caught_as() {
     return true;
   } catch (...) {
     return false;
+  }
+}
+
+// Whether the exception being handled, seen through its base B, is a T to
+// dynamic_cast; called from inside a handler, so that the object the
+// library threw, with the library's virtual table, is the one cast.
+template <class B, class T>
+bool rethrown_casts_to() {
+  try {
+    throw;
+  } catch (B const& b) {
+    return dynamic_cast<T const*>(&b) != nullptr;
+  } catch (...) {
+    return false;
+  }
+}
+
+// The same classes by dynamic_cast, from either side of the hierarchy, and
+// by typeid: a compiler that turns a cast to a final class into a comparison
+// with the address of its virtual table, which the library does not export,
+// would fail here if one of them were final.
+TEST_F(SystemErrorTest, ClockFailureCastsToEveryClassOfTheThrownObject) {
+  namespace ed = zarvo::exception_detail;
+  using thrown = zarvo::wrapexcept<system_error>;
+  using cloning = ed::clone_impl<ed::error_info_injector<system_error>>;
+  using injected = ed::error_info_injector<system_error>;
+  struct {
+    char const* cast;
+    bool (*casts)();
+    bool expected;
+  } const casts[] = {
+      {"clone_base to wrapexcept<system_error>",
+       &rethrown_casts_to<ed::clone_base, thrown>, true},
+      {"clone_base to clone_impl<error_info_injector<system_error>>",
+       &rethrown_casts_to<ed::clone_base, cloning>, true},
+      {"clone_base to error_info_injector<system_error>",
+       &rethrown_casts_to<ed::clone_base, injected>, true},
+      {"clone_base to system_error",
+       &rethrown_casts_to<ed::clone_base, system_error>, true},
+      {"clone_base to zarvo::exception",
+       &rethrown_casts_to<ed::clone_base, zarvo::exception>, true},
+      {"std::exception to wrapexcept<system_error>",
+       &rethrown_casts_to<std::exception, thrown>, true},
+      {"std::exception to clone_base",
+       &rethrown_casts_to<std::exception, ed::clone_base>, true},
+      {"zarvo::exception to system_error",
+       &rethrown_casts_to<zarvo::exception, system_error>, true},
+      {"system_error to clone_impl<error_info_injector<system_error>>",
+       &rethrown_casts_to<system_error, cloning>, true},
+      // A class the object is not.
+      {"clone_base to std::logic_error",
+       &rethrown_casts_to<ed::clone_base, std::logic_error>, false},
+  };
+  for (auto const& clock : failing_clocks) {
+    SCOPED_TRACE(clock.name);
+    for (auto const& c : casts) {
+      SCOPED_TRACE(c.cast);
+      fake::reset();
+      clock.script();
+      bool thrown_at_all = false;
+      try {
+        clock.read();
+      } catch (...) {
+        thrown_at_all = true;
+        EXPECT_EQ(c.casts(), c.expected);
+      }
+      EXPECT_TRUE(thrown_at_all);
+    }
+    fake::reset();
+    clock.script();
+    try {
+      clock.read();
+      ADD_FAILURE() << "nothing was thrown";
+    } catch (ed::clone_base const& b) {
+      EXPECT_TRUE(typeid(b) == typeid(thrown));
+    }
   }
 }
 

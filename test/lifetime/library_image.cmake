@@ -109,8 +109,8 @@ if(CHECK STREQUAL "load")
   # Zero-filled (.bss) objects with a guard: nothing builds them at load,
   # and no relocation makes them up either.
   foreach(accessor
-      "15system_categoryEvE24system_category_instance"
-      "16generic_categoryEvE25generic_category_instance")
+      "6detail21system_error_category8instanceEvE24system_category_instance"
+      "6detail22generic_error_category8instanceEvE25generic_category_instance")
     set(object_ok OFF)
     set(guard_ok OFF)
     foreach(line IN LISTS symbols)

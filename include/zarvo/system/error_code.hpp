@@ -272,7 +272,15 @@ inline bool failed_impl(int ev, error_category const& cat) noexcept {
   return cat.failed(ev);
 }
 
-class generic_error_category final : public error_category {
+// The built-in categories are not final, though nothing derives from them:
+// an optimising clang (17 and later) turns a dynamic_cast to a final class
+// into a comparison with the address of its virtual table, and every image
+// has its own table of these classes, the library exporting none, so a
+// program's cast of the library's objects would fail. Their destructors are
+// protected instead, so that none is deleted through a pointer to it, and
+// each class builds its one object itself (instance()), on first use, never
+// destroying it, so that it stays usable from static destructors.
+class generic_error_category : public error_category {
  public:
   generic_error_category() noexcept : error_category(0xB2AB117A257EDF0DULL) {}
 
@@ -284,9 +292,17 @@ class generic_error_category final : public error_category {
                       unsigned long len) const noexcept override {
     return generic_error_category_message(ev, buffer, len);
   }
+
+  static generic_error_category const& instance() noexcept {
+    static generic_error_category generic_category_instance;
+    return generic_category_instance;
+  }
+
+ protected:
+  ~generic_error_category() = default;
 };
 
-class system_error_category final : public error_category {
+class system_error_category : public error_category {
  public:
   system_error_category() noexcept : error_category(0x8FAFD21E25C5E09BULL) {}
 
@@ -299,6 +315,14 @@ class system_error_category final : public error_category {
                       unsigned long len) const noexcept override {
     return generic_error_category_message(ev, buffer, len);
   }
+
+  static system_error_category const& instance() noexcept {
+    static system_error_category system_category_instance;
+    return system_category_instance;
+  }
+
+ protected:
+  ~system_error_category() = default;
 };
 
 }  // namespace detail
@@ -306,15 +330,13 @@ class system_error_category final : public error_category {
 // The category of portable errno conditions. Built on first use, never
 // destroyed, so it stays usable from static destructors.
 inline error_category const& generic_category() noexcept {
-  static detail::generic_error_category generic_category_instance;
-  return generic_category_instance;
+  return detail::generic_error_category::instance();
 }
 
 // The category of the values the platform reports; every clock failure is in
 // it. Built on first use, never destroyed.
 inline error_category const& system_category() noexcept {
-  static detail::system_error_category system_category_instance;
-  return system_category_instance;
+  return detail::system_error_category::instance();
 }
 
 // A portable condition: a value and a category, compared by value and
