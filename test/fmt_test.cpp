@@ -181,7 +181,7 @@ TEST(FmtFormatting, FillAlignWidthPrecision) {
 // fmt's own text for the equal std::chrono duration, with the differences
 // of design: a microsecond is "us" in ours, where fmt writes the micro sign;
 // a minute and a day are "min" and "d", as the standard's operator<< and
-// fmt 10 on write them, where fmt 9 writes "m" and "[86400]s".
+// fmt 11 on write them, where fmt 9 and 10 write "m" and "[86400]s".
 template <class Rep, class Period>
 std::string peer(std::chrono::duration<Rep, Period> d) {
   std::string text = fmt::format("{}", d);
@@ -192,10 +192,10 @@ std::string peer(std::chrono::duration<Rep, Period> d) {
   };
   if constexpr (std::is_same<Period, std::micro>::value) {
     replace_unit("\xC2\xB5s", "us");
-  } else if constexpr (FMT_VERSION < 100000 &&
+  } else if constexpr (FMT_VERSION < 110000 &&
                        std::is_same<Period, std::ratio<60>>::value) {
     replace_unit("m", "min");
-  } else if constexpr (FMT_VERSION < 100000 &&
+  } else if constexpr (FMT_VERSION < 110000 &&
                        std::is_same<Period, std::ratio<86400>>::value) {
     replace_unit("[86400]s", "d");
   }
