@@ -34,31 +34,6 @@ set(ZARVO_ORVEL_EXPORT_LIST "${CMAKE_CURRENT_LIST_DIR}/../abi/exports.txt")
 get_filename_component(ZARVO_ORVEL_EXPORT_LIST "${ZARVO_ORVEL_EXPORT_LIST}"
   ABSOLUTE)
 
-# Sets out_var to the list's canonical names (first field of every line but
-# comments and blank ones) and, with DESCRIPTIONS var, var to what each
-# declares, element for element.
-function(zarvo_orvel_read_exports out_var)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "DESCRIPTIONS" "")
-  file(STRINGS "${ZARVO_ORVEL_EXPORT_LIST}" lines)
-  set(names "")
-  set(descriptions "")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^#" OR line MATCHES "^[ \t]*$")
-      continue()
-    endif()
-    if(NOT line MATCHES "^([^ \t]+)[ \t]+([^ \t].*)$")
-      message(FATAL_ERROR "${ZARVO_ORVEL_EXPORT_LIST}: not a name and what "
-        "it declares: ${line}")
-    endif()
-    list(APPEND names "${CMAKE_MATCH_1}")
-    list(APPEND descriptions "${CMAKE_MATCH_2}")
-  endforeach()
-  set(${out_var} "${names}" PARENT_SCOPE)
-  if(arg_DESCRIPTIONS)
-    set(${arg_DESCRIPTIONS} "${descriptions}" PARENT_SCOPE)
-  endif()
-endfunction()
-
 # Sets, in the caller's scope, the spelling of ABI: time_t and intmax_t (the
 # Itanium codes of the two types), prefix (what the object format puts
 # before every name) and type_identities (whether the library exports them).
@@ -103,17 +78,25 @@ function(zarvo_orvel_build_abi out_var)
 endfunction()
 
 # Sets out_var to the names a library built for ABI exports, as its images
-# spell them; with DESCRIPTIONS var, var to what each declares.
+# spell them: the first field of every line of the list but comments and
+# blank ones. With DESCRIPTIONS var, sets var to what each declares (the
+# rest of its line), element for element.
 function(zarvo_orvel_exports_for abi out_var)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "DESCRIPTIONS" "")
   zarvo_orvel_abi_spelling("${abi}")
-  zarvo_orvel_read_exports(canonical DESCRIPTIONS described)
+  file(STRINGS "${ZARVO_ORVEL_EXPORT_LIST}" lines)
   set(names "")
   set(descriptions "")
-  set(i 0)
-  foreach(name IN LISTS canonical)
-    list(GET described ${i} description)
-    math(EXPR i "${i} + 1")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^#" OR line MATCHES "^[ \t]*$")
+      continue()
+    endif()
+    if(NOT line MATCHES "^([^ \t]+)[ \t]+([^ \t].*)$")
+      message(FATAL_ERROR "${ZARVO_ORVEL_EXPORT_LIST}: not a name and what "
+        "it declares: ${line}")
+    endif()
+    set(name "${CMAKE_MATCH_1}")
+    set(description "${CMAKE_MATCH_2}")
     # _ZTI and _ZTS: a type identity and its name.
     if(NOT type_identities AND name MATCHES "^_ZT[IS]")
       continue()

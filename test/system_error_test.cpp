@@ -153,6 +153,26 @@ TEST_F(SystemErrorTest, ClockFailureCaughtAsRuntimeErrorGivesTheComposedText) {
   }
 }
 
+// Makes each clock of the table fail, and calls check() inside the handler
+// of what it threw, so that check() can rethrow the very object the library
+// threw; a clock that throws nothing fails the test.
+template <class F>
+void for_each_thrown(F check) {
+  for (auto const& clock : failing_clocks) {
+    SCOPED_TRACE(clock.name);
+    fake::reset();
+    clock.script();
+    bool thrown = false;
+    try {
+      clock.read();
+    } catch (...) {
+      thrown = true;
+      check();
+    }
+    EXPECT_TRUE(thrown);
+  }
+}
+
 // Whether the exception being handled is caught by a handler for T; called
 // from inside a handler, so that the object thrown by the library is the one
 // tested.
@@ -217,30 +237,17 @@ TEST_F(SystemErrorTest, ClockFailureCastsToEveryClassOfTheThrownObject) {
       {"clone_base to std::logic_error",
        &rethrown_casts_to<ed::clone_base, std::logic_error>, false},
   };
-  for (auto const& clock : failing_clocks) {
-    SCOPED_TRACE(clock.name);
-    for (auto const& c : casts) {
-      SCOPED_TRACE(c.cast);
-      fake::reset();
-      clock.script();
-      bool thrown_at_all = false;
-      try {
-        clock.read();
-      } catch (...) {
-        thrown_at_all = true;
-        EXPECT_EQ(c.casts(), c.expected);
-      }
-      EXPECT_TRUE(thrown_at_all);
-    }
-    fake::reset();
-    clock.script();
+  for (auto const& c : casts) {
+    SCOPED_TRACE(c.cast);
+    for_each_thrown([&c] { EXPECT_EQ(c.casts(), c.expected); });
+  }
+  for_each_thrown([] {
     try {
-      clock.read();
-      ADD_FAILURE() << "nothing was thrown";
+      throw;
     } catch (ed::clone_base const& b) {
       EXPECT_TRUE(typeid(b) == typeid(thrown));
     }
-  }
+  });
 }
 
 TEST_F(SystemErrorTest, ClockFailureIsCaughtAsEveryClassOfTheThrownObject) {
@@ -266,20 +273,9 @@ TEST_F(SystemErrorTest, ClockFailureIsCaughtAsEveryClassOfTheThrownObject) {
       // A class the object is not: the handler must pass it by.
       {"std::logic_error", &rethrown_is_caught_as<std::logic_error>, false},
   };
-  for (auto const& clock : failing_clocks) {
-    for (auto const& h : handlers) {
-      SCOPED_TRACE(::testing::Message() << clock.name << ", " << h.handler);
-      fake::reset();
-      clock.script();
-      bool thrown = false;
-      try {
-        clock.read();
-      } catch (...) {
-        thrown = true;
-        EXPECT_EQ(h.caught(), h.expected);
-      }
-      EXPECT_TRUE(thrown);
-    }
+  for (auto const& h : handlers) {
+    SCOPED_TRACE(h.handler);
+    for_each_thrown([&h] { EXPECT_EQ(h.caught(), h.expected); });
   }
 }
 
