@@ -4,6 +4,7 @@
 // checks that the child found nothing wrong.
 #include <zarvo/orvel.hpp>
 
+#include "support/refusable_clocks.hpp"
 #include "support/refuse_system_call.hpp"
 #include "support/thread_sanitizer.hpp"
 
@@ -24,8 +25,6 @@
 
 namespace orvel = zarvo::orvel;
 using zarvo::system::error_code;
-using zarvo::system::system_category;
-using zarvo::system::system_error;
 
 // Where the vDSO cannot read the clock source (some virtual machines),
 // clock_gettime and gettimeofday enter the kernel, and only there can a
@@ -59,49 +58,12 @@ extern "C" int gettimeofday(struct timeval* tv, void* tz) noexcept {
 
 namespace {
 
-// A clock as the refusal tests see it: its failure text, its now(ec) and
-// now() with whether the reading was the zero value, and its now(throws()).
-struct refusable_clock {
-  char const* text;
-  bool (*zero_with_ec)(error_code&);
-  bool (*zero_without_ec)();
-  void (*read_throwing)();
-};
-
-template <class Clock>
-bool is_zero(typename Clock::time_point t) {
-  return t == typename Clock::time_point();
-}
-
-template <class Clock>
-refusable_clock clock_entry(char const* text) {
-  return refusable_clock{
-      text,
-      [](error_code& ec) { return is_zero<Clock>(Clock::now(ec)); },
-      [] { return is_zero<Clock>(Clock::now()); },
-      [] { (void)Clock::now(zarvo::throws()); },
-  };
-}
-
-refusable_clock const process_clocks[] = {
-    clock_entry<orvel::process_real_cpu_clock>("orvel::process_real_cpu_clock"),
-    clock_entry<orvel::process_user_cpu_clock>("orvel::process_user_cpu_clock"),
-    clock_entry<orvel::process_system_cpu_clock>(
-        "orvel::process_system_cpu_clock"),
-    clock_entry<orvel::process_cpu_clock>("orvel::process_clock"),
-};
-
-refusable_clock const thread_clocks[] = {
-    clock_entry<orvel::thread_clock>("orvel::thread_clock"),
-};
-
-refusable_clock const steady_clocks[] = {
-    clock_entry<orvel::steady_clock>("orvel::steady_clock"),
-};
-
-refusable_clock const system_clocks[] = {
-    clock_entry<orvel::system_clock>("orvel::system_clock"),
-};
+using zarvo_test::check_refused;
+using zarvo_test::process_clocks;
+using zarvo_test::refusable_clock;
+using zarvo_test::steady_clocks;
+using zarvo_test::system_clocks;
+using zarvo_test::thread_clocks;
 
 // The errno a filter answers with, and the failure value the clocks must
 // report for it. A refusal without an errno returns 0 and writes nothing;
@@ -118,40 +80,6 @@ refusal const refusals[] = {
 
 std::string describe(refusable_clock const& c, refusal const& r) {
   return std::string(c.text) + " refused with errno " + std::to_string(r.err);
-}
-
-// What the reading forms that report failures must show under a refusal.
-std::string check_refused(refusable_clock const& c, int expected) {
-  std::string failures;
-  error_code ec(0, system_category());
-  bool const zero = c.zero_with_ec(ec);
-  if (!ec.failed() || ec.value() != expected ||
-      ec.category() != system_category()) {
-    failures += std::string(c.text) + ": now(ec) stored " +
-                std::to_string(ec.value()) + " (failed " +
-                (ec.failed() ? "yes" : "no") + "), wanted " +
-                std::to_string(expected) + "\n";
-  }
-  if (!zero) failures += std::string(c.text) + ": now(ec) read non-zero\n";
-  try {
-    c.read_throwing();
-    failures += std::string(c.text) + ": now(throws()) did not throw\n";
-  } catch (system_error const& e) {
-    std::string const prefix = std::string(c.text) + ": ";
-    if (e.code().value() != expected ||
-        e.code().category() != system_category() ||
-        std::strncmp(e.what(), prefix.c_str(), prefix.size()) != 0) {
-      failures += std::string(c.text) + ": threw " +
-                  std::to_string(e.code().value()) + " \"" + e.what() + "\"\n";
-    }
-  }
-#ifdef NDEBUG
-  // Without assertions the no-argument form returns the zero value.
-  if (!c.zero_without_ec()) {
-    failures += std::string(c.text) + ": now() read non-zero\n";
-  }
-#endif
-  return failures;
 }
 
 [[noreturn]] void finish(std::string const& failures) {
