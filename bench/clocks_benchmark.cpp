@@ -14,8 +14,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <pthread.h>
 #include <sched.h>
@@ -302,6 +307,95 @@ void os_getrusage_thread_threads(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(os_getrusage_thread_threads)
+    ->ThreadRange(1, usable_cpus())
+    ->UseRealTime();
+
+// --- what a reading costs as the program grows
+//
+// times(), under every process clock, sums the CPU time of every thread of
+// the process and takes a lock the whole process shares; the steady, wall
+// and thread clocks read one counter. Each run below has range(0) threads alive
+// in the process, the reading one and the rest idle until the run ends.
+
+// Threads blocked on a condition variable from construction to destruction:
+// alive, so the kernel counts them, and never running.
+class idle_threads {
+ public:
+  // Throws std::system_error when the system starts no more threads,
+  // having ended the ones it started.
+  explicit idle_threads(int n) {
+    threads_.reserve(static_cast<std::size_t>(n));
+    try {
+      for (int i = 0; i < n; ++i) threads_.emplace_back([this] { wait(); });
+    } catch (...) {
+      release();
+      throw;
+    }
+  }
+  ~idle_threads() { release(); }
+  idle_threads(idle_threads const&) = delete;
+  idle_threads& operator=(idle_threads const&) = delete;
+
+ private:
+  void release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      released_ = true;
+    }
+    released_cv_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+  void wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    released_cv_.wait(lock, [this] { return released_; });
+  }
+
+  std::mutex mutex_;
+  std::condition_variable released_cv_;
+  bool released_ = false;
+  std::vector<std::thread> threads_;
+};
+
+template <class Clock>
+void read_with_threads_alive(benchmark::State& state) {
+  try {
+    idle_threads const idle(static_cast<int>(state.range(0)) - 1);
+    for (auto _ : state) benchmark::DoNotOptimize(Clock::now());
+  } catch (std::system_error const& e) {
+    state.SkipWithError(e.what());  // the system would start no more
+  }
+}
+
+// <name>/threads:N for N threads alive, under the names bench/report.py
+// reads.
+template <class Clock>
+bool register_threads_alive(char const* name) {
+  benchmark::RegisterBenchmark(name, read_with_threads_alive<Clock>)
+      ->ArgName("threads")
+      ->Arg(1)
+      ->Arg(10)
+      ->Arg(100)
+      ->Arg(1000);
+  return true;
+}
+
+[[maybe_unused]] bool const threads_alive_registered[] = {
+    register_threads_alive<orvel::process_cpu_clock>("orvel_process_now_alive"),
+    register_threads_alive<orvel::thread_clock>("orvel_thread_now_alive"),
+    register_threads_alive<orvel::steady_clock>("orvel_steady_now_alive"),
+    register_threads_alive<orvel::system_clock>("orvel_system_now_alive"),
+};
+
+// The process clock read by k threads at once: each call waits for the
+// others at the process's lock, so the rate does not grow with the threads.
+void orvel_process_now_threads(benchmark::State& state) {
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(orvel::process_cpu_clock::now());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(orvel_process_now_threads)
     ->ThreadRange(1, usable_cpus())
     ->UseRealTime();
 

@@ -99,6 +99,17 @@ SCALING_ROWS = [
      [("std_clock_thread_cputime", "`clock_gettime(CLOCK_THREAD_CPUTIME_ID)`"),
       ("os_getrusage_thread", "`getrusage(RUSAGE_THREAD)`")]),
 ]
+# What a reading costs as the program grows: each clock with N threads
+# alive in the process (the reading one, the rest idle), as
+# <key>_alive/threads:N.
+ALIVE_ROWS = [("orvel_process_now", "process_cpu_clock::now()"),
+              ("orvel_thread_now", "thread_clock::now()"),
+              ("orvel_steady_now", "steady_clock::now()"),
+              ("orvel_system_now", "system_clock::now()")]
+# The clocks read by k threads at once, per call, against one thread: the
+# process clock waits at a lock of the whole process, the thread clock not.
+CONTENDED_ROWS = [("orvel_process_now", "process_cpu_clock::now()"),
+                  ("orvel_thread_now", "thread_clock::now()")]
 # The thread clock against the kernel call of the same precision, and the
 # steady clock against the standard library's. getrusage(RUSAGE_THREAD) is
 # shown beside the thread clock without a target: it is cheaper because it
@@ -428,6 +439,52 @@ def main():
             out.append("| %d | %.1f M | %s | %.1f | %s | %s |" % (
                 k, ours[k] / 1e6, fmt_ratio(s), SCALING_TARGET * k,
                 verdict(s >= SCALING_TARGET * k), " | ".join(cells)))
+        out.append("")
+
+    # What a reading costs as the program grows: CPU time per call with N
+    # threads alive, and its multiple of the cost with one.
+    alive = {}
+    for name, (t, _) in m.items():
+        g = re.match(r"(\w+)_alive/threads:(\d+)$", name)
+        if g:
+            alive.setdefault(g.group(1), {})[int(g.group(2))] = t
+    counts = sorted(set(n for row in alive.values() for n in row))
+    if counts:
+        out.append("| Threads alive | %s |" % " | ".join(
+            "`%s` | x 1 thread" % label for _, label in ALIVE_ROWS))
+        out.append("|---:|" + "---:|---:|" * len(ALIVE_ROWS))
+        for n in counts:
+            cells = []
+            for key, _ in ALIVE_ROWS:
+                row = alive.get(key, {})
+                if n in row and 1 in row:
+                    cells.append("%s | %s" % (fmt_ns(row[n]),
+                                              fmt_ratio(row[n] / row[1])))
+                else:
+                    cells.append(" | ")
+            out.append("| %d | %s |" % (n, " | ".join(cells)))
+        out.append("")
+
+    # The same clocks read by k threads at once: the real time each call
+    # takes (k threads over their rate together) against one thread's.
+    if any(key in scaling and 1 in scaling[key] for key, _ in CONTENDED_ROWS):
+        ks = sorted(set(k for key, _ in CONTENDED_ROWS
+                        for k in scaling.get(key, {})))
+        out.append("| Threads reading at once | %s |" % " | ".join(
+            "`%s` each call | x 1 thread" % label
+            for _, label in CONTENDED_ROWS))
+        out.append("|---:|" + "---:|---:|" * len(CONTENDED_ROWS))
+        for k in ks:
+            cells = []
+            for key, _ in CONTENDED_ROWS:
+                rates = scaling.get(key, {})
+                if k in rates and 1 in rates:
+                    call = k / rates[k] * 1e9
+                    cells.append("%s | %s" % (
+                        fmt_ns(call), fmt_ratio(call / (1e9 / rates[1]))))
+                else:
+                    cells.append(" | ")
+            out.append("| %d | %s |" % (k, " | ".join(cells)))
         out.append("")
 
     if args.chart:
