@@ -106,8 +106,9 @@ ALIVE_ROWS = [("orvel_process_now", "process_cpu_clock::now()"),
               ("orvel_thread_now", "thread_clock::now()"),
               ("orvel_steady_now", "steady_clock::now()"),
               ("orvel_system_now", "system_clock::now()")]
-# The clocks read by k threads at once, per call, against one thread: the
-# process clock waits at a lock of the whole process, the thread clock not.
+# The clocks read by k threads at once, the CPU time of a call against one
+# thread's: the process clock's calls meet at a lock of the whole process,
+# the thread clock's do not.
 CONTENDED_ROWS = [("orvel_process_now", "process_cpu_clock::now()"),
                   ("orvel_thread_now", "thread_clock::now()")]
 # The thread clock against the kernel call of the same precision, and the
@@ -229,6 +230,30 @@ def medians(doc):
         ns = b["cpu_time"] * UNIT_NS[b.get("time_unit", "ns")]
         result[b["run_name"]] = (ns, b.get("items_per_second"))
     return result
+
+
+def growth_table(heading, columns, per_call):
+    """Markdown rows of a thread count N against each column's CPU time per
+    call and its multiple of the time at N = 1. columns: (key, label);
+    per_call: key -> {N: ns per call}."""
+    counts = sorted(set(n for key, _ in columns
+                        for n in per_call.get(key, {})))
+    if not counts:
+        return []
+    lines = ["| %s | %s |" % (heading, " | ".join(
+                 "`%s` | x 1 thread" % label for _, label in columns)),
+             "|---:|" + "---:|---:|" * len(columns)]
+    for n in counts:
+        cells = []
+        for key, _ in columns:
+            row = per_call.get(key, {})
+            if n in row and 1 in row:
+                cells.append("%s | %s" % (fmt_ns(row[n]),
+                                          fmt_ratio(row[n] / row[1])))
+            else:
+                cells.append(" | ")
+        lines.append("| %d | %s |" % (n, " | ".join(cells)))
+    return lines + [""]
 
 
 def fmt_ns(ns):
@@ -441,51 +466,19 @@ def main():
                 verdict(s >= SCALING_TARGET * k), " | ".join(cells)))
         out.append("")
 
-    # What a reading costs as the program grows: CPU time per call with N
-    # threads alive, and its multiple of the cost with one.
-    alive = {}
+    # What a reading costs as the program grows: the CPU time of a call
+    # with N threads alive, and with k threads reading at once.
+    alive, contended = {}, {}
     for name, (t, _) in m.items():
         g = re.match(r"(\w+)_alive/threads:(\d+)$", name)
         if g:
             alive.setdefault(g.group(1), {})[int(g.group(2))] = t
-    counts = sorted(set(n for row in alive.values() for n in row))
-    if counts:
-        out.append("| Threads alive | %s |" % " | ".join(
-            "`%s` | x 1 thread" % label for _, label in ALIVE_ROWS))
-        out.append("|---:|" + "---:|---:|" * len(ALIVE_ROWS))
-        for n in counts:
-            cells = []
-            for key, _ in ALIVE_ROWS:
-                row = alive.get(key, {})
-                if n in row and 1 in row:
-                    cells.append("%s | %s" % (fmt_ns(row[n]),
-                                              fmt_ratio(row[n] / row[1])))
-                else:
-                    cells.append(" | ")
-            out.append("| %d | %s |" % (n, " | ".join(cells)))
-        out.append("")
-
-    # The same clocks read by k threads at once: the real time each call
-    # takes (k threads over their rate together) against one thread's.
-    if any(key in scaling and 1 in scaling[key] for key, _ in CONTENDED_ROWS):
-        ks = sorted(set(k for key, _ in CONTENDED_ROWS
-                        for k in scaling.get(key, {})))
-        out.append("| Threads reading at once | %s |" % " | ".join(
-            "`%s` each call | x 1 thread" % label
-            for _, label in CONTENDED_ROWS))
-        out.append("|---:|" + "---:|---:|" * len(CONTENDED_ROWS))
-        for k in ks:
-            cells = []
-            for key, _ in CONTENDED_ROWS:
-                rates = scaling.get(key, {})
-                if k in rates and 1 in rates:
-                    call = k / rates[k] * 1e9
-                    cells.append("%s | %s" % (
-                        fmt_ns(call), fmt_ratio(call / (1e9 / rates[1]))))
-                else:
-                    cells.append(" | ")
-            out.append("| %d | %s |" % (k, " | ".join(cells)))
-        out.append("")
+        g = re.match(r"(\w+)_threads/real_time/threads:(\d+)$", name)
+        if g:
+            contended.setdefault(g.group(1), {})[int(g.group(2))] = t
+    out.extend(growth_table("Threads alive", ALIVE_ROWS, alive))
+    out.extend(growth_table("Threads reading at once", CONTENDED_ROWS,
+                            contended))
 
     if args.chart:
         bars = [(label, ns(key) / ns(raw[0]))
