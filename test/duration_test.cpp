@@ -13,6 +13,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstddef>
 #include <type_traits>
 #include <utility>
 
@@ -651,5 +652,104 @@ static_assert(orvel::treat_as_floating_point_v<double>, "");
 static_assert(!orvel::treat_as_floating_point_v<long long>, "");
 static_assert(orvel::treat_as_floating_point_v<fixed_point>,
               "follows a user's specialisation");
+
+// --- Literals ----------------------------------------------------------------
+
+// Reached the ways the standard's are: through the namespace of the
+// durations, and through each of the two inline namespaces.
+namespace through_orvel {
+using namespace zarvo::orvel;
+constexpr auto value = 2h + 3min;
+}  // namespace through_orvel
+namespace through_literals {
+using namespace zarvo::orvel::literals;
+constexpr auto value = 2h + 3min;
+}  // namespace through_literals
+namespace through_chrono_literals {
+using namespace zarvo::orvel::chrono_literals;
+constexpr auto value = 2h + 3min;
+}  // namespace through_chrono_literals
+namespace through_both {
+using namespace zarvo::orvel::literals::chrono_literals;
+constexpr auto value = 2h + 3min;
+}  // namespace through_both
+static_assert(through_orvel::value == minutes(123), "");
+static_assert(through_literals::value == minutes(123), "");
+static_assert(through_chrono_literals::value == minutes(123), "");
+static_assert(through_both::value == minutes(123), "");
+
+using namespace zarvo::orvel::literals;
+
+// An integer literal is the standard alias; a floating one counts in long
+// double, with the same period.
+static_assert(std::is_same<decltype(1h), hours>::value, "");
+static_assert(std::is_same<decltype(1min), minutes>::value, "");
+static_assert(std::is_same<decltype(1s), seconds>::value, "");
+static_assert(std::is_same<decltype(1ms), milliseconds>::value, "");
+static_assert(std::is_same<decltype(1us), microseconds>::value, "");
+static_assert(std::is_same<decltype(1ns), nanoseconds>::value, "");
+static_assert(
+    std::is_same<decltype(1.5h), duration<long double, zarvo::ratio<3600>>>::value,
+    "");
+static_assert(
+    std::is_same<decltype(1.5min), duration<long double, zarvo::ratio<60>>>::value,
+    "");
+static_assert(std::is_same<decltype(1.5s), duration<long double>>::value, "");
+static_assert(
+    std::is_same<decltype(1.5ms), duration<long double, zarvo::milli>>::value,
+    "");
+static_assert(
+    std::is_same<decltype(1.5us), duration<long double, zarvo::micro>>::value,
+    "");
+static_assert(
+    std::is_same<decltype(1.5ns), duration<long double, zarvo::nano>>::value,
+    "");
+
+// Constant expressions, and durations like any other.
+static_assert(1h == 60min && 1min == 60s && 1s == 1000ms && 1ms == 1000us &&
+                  1us == 1000ns,
+              "");
+static_assert(std::is_same<decltype(2s + 250ms), milliseconds>::value, "");
+static_assert((2s + 250ms).count() == 2250, "");
+static_assert(0.5min == 30s && 1.5h == 90min && 2.5ms == 2500us, "");
+
+TEST(DurationLiterals, IntegersInEveryBase) {
+  struct {
+    nanoseconds literal;
+    long long count;
+  } const cases[] = {
+      {0ns, 0},
+      {7ns, 7},
+      {1'000'000ns, 1000000},
+      {0x1Fns, 31},
+      {0XffFFns, 65535},
+      {017ns, 15},  // octal
+      {0b101ns, 5},
+      {0B1'0000ns, 16},
+      {0x7fff'ffff'ffff'ffffns, LLONG_MAX},
+      {9223372036854775807ns, LLONG_MAX},  // the largest that fits
+      {0777777777777777777777ns, LLONG_MAX},
+  };
+  for (std::size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(cases[i].literal.count(), cases[i].count);
+  }
+  EXPECT_EQ((9223372036854775807h).count(), LLONG_MAX);
+  // Negative values are the negation of a literal, as for the built-ins.
+  EXPECT_EQ((-5s).count(), -5);
+  EXPECT_EQ((-9223372036854775807ns - 1ns).count(), LLONG_MIN);
+}
+
+TEST(DurationLiterals, FloatingCountsKeepTheirFraction) {
+  EXPECT_EQ((1.5h).count(), 1.5L);
+  EXPECT_EQ((0.25min).count(), 0.25L);
+  EXPECT_EQ((2.5s).count(), 2.5L);
+  EXPECT_EQ((1e3ms).count(), 1000.0L);
+  EXPECT_EQ((0x1p-2us).count(), 0.25L);
+  EXPECT_EQ((.5ns).count(), 0.5L);
+  // Into an integer count only through a cast, as any floating duration.
+  EXPECT_EQ(orvel::duration_cast<seconds>(2.9s).count(), 2);
+  EXPECT_EQ(orvel::round<nanoseconds>(1.5us).count(), 1500);
+}
 
 }  // namespace

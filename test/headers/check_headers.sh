@@ -159,16 +159,17 @@ if [ "$status" -ne 0 ]; then
   echo "header check failed ($total compiles, $skipped skipped)" >&2
   exit 1
 fi
-# No header leaves a macro of its own to the consumer but its include guard
-# (and the installed record's), so helper lists and the like must be
-# undefined where their use ends.
+# No header leaves a macro of its own to the consumer but its include guard,
+# the installed record's and the feature macro of C++20's comparisons, so
+# helper lists and the like must be undefined where their use ends.
 while IFS= read -r unit; do
   read -r tu extra <<<"$unit"
   case "$tu" in "$work"/alone_*) ;; *) continue ;; esac
   # shellcheck disable=SC2086
   leaked="$(g++ -std=c++17 -E -dM -I"$root/include" -I"$work/abi_g++" \
       $extra "$tu" | sed -nE 's/^#define (ZARVO_[A-Za-z0-9_]*).*/\1/p' |
-      grep -vE '_HPP$|^ZARVO_LIBRARY_' || true)"
+      grep -vE '_HPP$|^ZARVO_LIBRARY_|^ZARVO_ORVEL_THREE_WAY_COMPARISON$' ||
+      true)"
   if [ -n "$leaked" ]; then
     echo "FAILED: ${tu#"$work"/} leaves macros defined: $leaked" >&2
     status=1

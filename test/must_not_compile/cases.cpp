@@ -163,6 +163,24 @@ int main() {
   std::wostringstream os;
   os << error_code();  // rejected: print_error_code
 
+#elif defined(CASE_literal_too_large)
+  // A literal the count cannot hold is an error, not a wrapped value.
+#ifdef CONTROL
+  auto const d = 9223372036854775807ns;
+#else
+  auto const d = 9223372036854775808ns;  // rejected: literal_too_large
+#endif
+  (void)d;
+
+#elif defined(CASE_literal_beyond_64_bits)
+  // 2^64 would wrap to 0 in 64 bits, a value that fits.
+#ifdef CONTROL
+  auto const d = 0x7fff'ffff'ffff'ffffs;
+#else
+  auto const d = 0x1'0000'0000'0000'0000s;  // rejected: literal_beyond_64_bits
+#endif
+  (void)d;
+
 #else
 #error "no CASE_ defined"
 #endif

@@ -5,19 +5,34 @@
 //   seconds s = duration_cast<seconds>(nanoseconds(-1999999999));  // -1 s
 //   auto late = 2 * d - milliseconds(3);
 //
+//   using namespace zarvo::orvel::literals;   // or using namespace zarvo::orvel
+//   auto timeout = 2s + 250ms;                 // milliseconds(2250)
+//   auto third = 0.5min;                       // duration<long double, ratio<60>>
+//
 // A duration over an integer holds exactly one integer: the period lives only
 // in the type. Implicit conversion is allowed only where it cannot lose
 // precision (towards a finer unit); everything else goes through
 // `duration_cast`, `floor`, `ceil` or `round`. Conversions and arithmetic
 // never test for overflow: a result outside the representation's range is
 // the caller's responsibility, as with the built-in integers.
+//
+// The literals h, min, s, ms, us and ns are those of the standard, in the
+// same inline namespaces (literals::chrono_literals, here inside
+// zarvo::orvel): an integer literal gives the long long alias and is
+// refused at compile time if it does not fit, a floating one gives a
+// long double count. From C++20 on, durations also compare with <=>
+// wherever their common representation does, and != is the language's
+// rewritten !(a == b), as for the standard's.
 #ifndef ZARVO_ORVEL_DURATION_HPP
 #define ZARVO_ORVEL_DURATION_HPP
 
 #include <zarvo/orvel/detail/print_hint.hpp>
+#include <zarvo/orvel/detail/three_way.hpp>
 #include <zarvo/ratio.hpp>
 #include <zarvo/type_traits.hpp>
 
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -267,6 +282,22 @@ struct common_type<orvel::duration<Rep, Period>> {
       orvel::duration<typename common_type<Rep>::type, typename Period::type>;
 };
 
+}  // namespace zarvo
+
+namespace std {
+
+// std::common_type of two durations is the same, so that generic code (and
+// C++20's comparison concepts, which ask for a common reference) finds it
+// for periods that neither converts to implicitly, as for std::chrono's.
+template <class R1, class P1, class R2, class P2>
+struct common_type<zarvo::orvel::duration<R1, P1>,
+                   zarvo::orvel::duration<R2, P2>>
+    : zarvo::common_type<zarvo::orvel::duration<R1, P1>,
+                         zarvo::orvel::duration<R2, P2>> {};
+
+}  // namespace std
+
+namespace zarvo {
 namespace orvel {
 
 // Arithmetic works in the common duration of the operands: the left operand
@@ -355,11 +386,15 @@ constexpr bool operator==(duration<R1, P1> const& lhs,
   return cd(lhs).count() == cd(rhs).count();
 }
 
+// C++20 rewrites a != b as !(a == b), in either order; an operator!= of
+// our own would only stop == from being asked in reverse.
+#ifndef ZARVO_ORVEL_THREE_WAY_COMPARISON
 template <class R1, class P1, class R2, class P2>
 constexpr bool operator!=(duration<R1, P1> const& lhs,
                           duration<R2, P2> const& rhs) {
   return !(lhs == rhs);
 }
+#endif
 
 template <class R1, class P1, class R2, class P2>
 constexpr bool operator<(duration<R1, P1> const& lhs,
@@ -385,6 +420,20 @@ constexpr bool operator>=(duration<R1, P1> const& lhs,
                           duration<R2, P2> const& rhs) {
   return !(lhs < rhs);
 }
+
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+// The order of the counts in the common duration, of whatever category the
+// common representation's <=> gives (partial_ordering for a floating one).
+// The written operators above stay the better match for < > <= >=.
+template <class R1, class P1, class R2, class P2>
+  requires std::three_way_comparable<typename common_type<
+      duration<R1, P1>, duration<R2, P2>>::type::rep>
+constexpr auto operator<=>(duration<R1, P1> const& lhs,
+                           duration<R2, P2> const& rhs) {
+  using cd = typename common_type<duration<R1, P1>, duration<R2, P2>>::type;
+  return cd(lhs).count() <=> cd(rhs).count();
+}
+#endif
 
 // Rounding conversions for integer targets: the greatest To not above d, the
 // least To not below d, and the nearest To with ties to even.
@@ -434,6 +483,135 @@ using milliseconds = duration<long long, milli>;
 using seconds = duration<long long>;
 using minutes = duration<long long, ratio<60>>;
 using hours = duration<long long, ratio<3600>>;
+
+namespace detail {
+
+// The value of an integer literal from its characters, in any base and with
+// digit separators; fits is false where it exceeds unsigned long long.
+struct integer_literal {
+  unsigned long long value;
+  bool fits;
+};
+
+constexpr unsigned digit_value(char c) {
+  return c >= 'a' ? static_cast<unsigned>(c - 'a' + 10)
+         : c >= 'A' ? static_cast<unsigned>(c - 'A' + 10)
+                    : static_cast<unsigned>(c - '0');
+}
+
+constexpr integer_literal parse_integer_literal(char const* text,
+                                                std::size_t size) {
+  unsigned base = 10;
+  std::size_t i = 0;
+  if (size > 1 && text[0] == '0') {
+    if (text[1] == 'x' || text[1] == 'X') {
+      base = 16;
+      i = 2;
+    } else if (text[1] == 'b' || text[1] == 'B') {
+      base = 2;
+      i = 2;
+    } else {
+      base = 8;
+      i = 1;
+    }
+  }
+  integer_literal result{0, true};
+  for (; i < size; ++i) {
+    if (text[i] == '\'') continue;
+    unsigned const digit = digit_value(text[i]);
+    if (result.value > (ULLONG_MAX - digit) / base) result.fits = false;
+    result.value = result.value * base + digit;
+  }
+  return result;
+}
+
+// The duration D counting the literal's value; a value that D's
+// representation cannot hold stops the compile instead of wrapping.
+template <class D, char... Chars>
+constexpr D duration_literal() {
+  constexpr char text[] = {Chars...};
+  constexpr integer_literal literal =
+      parse_integer_literal(text, sizeof...(Chars));
+  static_assert(literal.fits &&
+                    literal.value <= static_cast<unsigned long long>(
+                                         std::numeric_limits<
+                                             typename D::rep>::max()),
+                "duration literal too large for its representation");
+  return D(static_cast<typename D::rep>(literal.value));
+}
+
+}  // namespace detail
+
+// The standard's suffixes, which need no underscore in the standard library
+// alone; the compilers' reminder that they are reserved is silenced here
+// only.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wuser-defined-literals"
+#elif defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wliteral-suffix"
+#endif
+inline namespace literals {
+inline namespace chrono_literals {
+
+// An integer literal is read from its characters rather than as an
+// unsigned long long, so that one too large for long long is an error.
+template <char... Chars>
+constexpr hours operator""h() {
+  return detail::duration_literal<hours, Chars...>();
+}
+constexpr duration<long double, ratio<3600>> operator""h(long double v) {
+  return duration<long double, ratio<3600>>(v);
+}
+
+template <char... Chars>
+constexpr minutes operator""min() {
+  return detail::duration_literal<minutes, Chars...>();
+}
+constexpr duration<long double, ratio<60>> operator""min(long double v) {
+  return duration<long double, ratio<60>>(v);
+}
+
+template <char... Chars>
+constexpr seconds operator""s() {
+  return detail::duration_literal<seconds, Chars...>();
+}
+constexpr duration<long double> operator""s(long double v) {
+  return duration<long double>(v);
+}
+
+template <char... Chars>
+constexpr milliseconds operator""ms() {
+  return detail::duration_literal<milliseconds, Chars...>();
+}
+constexpr duration<long double, milli> operator""ms(long double v) {
+  return duration<long double, milli>(v);
+}
+
+template <char... Chars>
+constexpr microseconds operator""us() {
+  return detail::duration_literal<microseconds, Chars...>();
+}
+constexpr duration<long double, micro> operator""us(long double v) {
+  return duration<long double, micro>(v);
+}
+
+template <char... Chars>
+constexpr nanoseconds operator""ns() {
+  return detail::duration_literal<nanoseconds, Chars...>();
+}
+constexpr duration<long double, nano> operator""ns(long double v) {
+  return duration<long double, nano>(v);
+}
+
+}  // namespace chrono_literals
+}  // namespace literals
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#elif defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace orvel
 }  // namespace zarvo

@@ -84,7 +84,7 @@ class process_system_cpu_clock {
 // Equality is member by member. The order is lexicographic over real, user,
 // system: a total order that agrees with ==, so every comparison derived
 // from < stays consistent, and two readings of the clock order by their
-// real time first.
+// real time first. From C++20 on, <=> gives the same order.
 template <class Rep>
 class process_times {
  public:
@@ -243,6 +243,19 @@ constexpr bool operator>=(process_times<R1> const& lhs,
                           process_times<R2> const& rhs) {
   return !(lhs < rhs);
 }
+
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+// The same lexicographic order for C++20's <=>, so that durations and time
+// points of triples compare with it as those of numbers do.
+template <class R1, class R2>
+  requires std::three_way_comparable_with<R1, R2>
+constexpr std::compare_three_way_result_t<R1, R2> operator<=>(
+    process_times<R1> const& lhs, process_times<R2> const& rhs) {
+  if (auto const c = lhs.real <=> rhs.real; c != 0) return c;
+  if (auto const c = lhs.user <=> rhs.user; c != 0) return c;
+  return lhs.system <=> rhs.system;
+}
+#endif
 
 // A triple of floating-point members converts implicitly, as a floating
 // count does.

@@ -9,6 +9,11 @@
 // never mix by accident, even where their durations agree. A default time
 // point is the epoch; it is also the value a clock returns after a failure it
 // has reported through an `error_code`.
+//
+// From C++20 on, time points of one clock also compare with <=> wherever
+// their durations do, and `is_clock_v<T>` tells whether T has what the
+// standard asks of a clock (our clocks do, and so does a user's that has
+// rep, period, duration, time_point, is_steady and now()).
 #ifndef ZARVO_ORVEL_TIME_POINT_HPP
 #define ZARVO_ORVEL_TIME_POINT_HPP
 
@@ -63,6 +68,20 @@ struct common_type<orvel::time_point<Clock, D1>, orvel::time_point<Clock, D2>> {
   using type = orvel::time_point<Clock, typename common_type<D1, D2>::type>;
 };
 
+}  // namespace zarvo
+
+namespace std {
+
+// As for durations: std::common_type agrees with ours.
+template <class Clock, class D1, class D2>
+struct common_type<zarvo::orvel::time_point<Clock, D1>,
+                   zarvo::orvel::time_point<Clock, D2>>
+    : zarvo::common_type<zarvo::orvel::time_point<Clock, D1>,
+                         zarvo::orvel::time_point<Clock, D2>> {};
+
+}  // namespace std
+
+namespace zarvo {
 namespace orvel {
 
 // Converts t to the duration To of the same clock, truncating toward zero.
@@ -134,11 +153,14 @@ constexpr bool operator==(time_point<Clock, D1> const& lhs,
   return lhs.time_since_epoch() == rhs.time_since_epoch();
 }
 
+// From C++20 on, != is the language's rewritten !(a == b), as for durations.
+#ifndef ZARVO_ORVEL_THREE_WAY_COMPARISON
 template <class Clock, class D1, class D2>
 constexpr bool operator!=(time_point<Clock, D1> const& lhs,
                           time_point<Clock, D2> const& rhs) {
   return !(lhs == rhs);
 }
+#endif
 
 template <class Clock, class D1, class D2>
 constexpr bool operator<(time_point<Clock, D1> const& lhs,
@@ -163,6 +185,32 @@ constexpr bool operator>=(time_point<Clock, D1> const& lhs,
                           time_point<Clock, D2> const& rhs) {
   return !(lhs < rhs);
 }
+
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+template <class Clock, class D1, class D2>
+  requires std::three_way_comparable_with<D1, D2>
+constexpr auto operator<=>(time_point<Clock, D1> const& lhs,
+                           time_point<Clock, D2> const& rhs) {
+  return lhs.time_since_epoch() <=> rhs.time_since_epoch();
+}
+#endif
+
+#if defined(__cpp_concepts) && __cpp_concepts >= 201907L
+// Whether T has the names and the now() that the standard asks of a clock;
+// like the standard's, it looks no further than that they exist.
+template <class T>
+inline constexpr bool is_clock_v = requires {
+  typename T::rep;
+  typename T::period;
+  typename T::duration;
+  typename T::time_point;
+  T::is_steady;
+  T::now();
+};
+
+template <class T>
+struct is_clock : std::bool_constant<is_clock_v<T>> {};
+#endif
 
 }  // namespace orvel
 }  // namespace zarvo
