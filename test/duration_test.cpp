@@ -688,12 +688,12 @@ static_assert(std::is_same<decltype(1s), seconds>::value, "");
 static_assert(std::is_same<decltype(1ms), milliseconds>::value, "");
 static_assert(std::is_same<decltype(1us), microseconds>::value, "");
 static_assert(std::is_same<decltype(1ns), nanoseconds>::value, "");
-static_assert(
-    std::is_same<decltype(1.5h), duration<long double, zarvo::ratio<3600>>>::value,
-    "");
-static_assert(
-    std::is_same<decltype(1.5min), duration<long double, zarvo::ratio<60>>>::value,
-    "");
+static_assert(std::is_same<decltype(1.5h),
+                           duration<long double, zarvo::ratio<3600>>>::value,
+              "");
+static_assert(std::is_same<decltype(1.5min),
+                           duration<long double, zarvo::ratio<60>>>::value,
+              "");
 static_assert(std::is_same<decltype(1.5s), duration<long double>>::value, "");
 static_assert(
     std::is_same<decltype(1.5ms), duration<long double, zarvo::milli>>::value,

@@ -30,3 +30,9 @@ if(NOT CMAKE_CXX_COMPILER)
   endif()
 endif()
 set(CMAKE_CXX_FLAGS_INIT "-stdlib=libc++")
+
+# Run as a script (cmake -P), it prints the compiler it picked, for the
+# header check.
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${CMAKE_CXX_COMPILER}")
+endif()

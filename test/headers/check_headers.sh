@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Compiles the public headers the way a strict consumer would: every header
 # alone (included twice, so a missing guard shows), all of them together,
-# and each program test/headers/use_*.cpp, with g++ and clang++, at -O0,
-# -O2 and -O3, in C++17, C++20 and C++23, under warnings as errors. The
+# and each program test/headers/use_*.cpp, with g++ and clang++ (and clang++
+# with its own libc++, the one with std::format), at -O0, -O2 and -O3, in
+# C++17, C++20 and C++23, under warnings as errors. The
 # flow-based warnings (-Wformat-truncation and the like) fire only in
 # optimised builds of code that uses the inline functions, hence the
 # programs and the levels.
@@ -22,7 +23,7 @@ strict=(-Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
 # GCC's checks of snprintf and sprintf at their strictest level, which
 # counts every length the argument types allow rather than the likely ones.
 gcc_strict=(-Wformat-truncation=2 -Wformat-overflow=2)
-compilers=(g++ clang++)
+compilers=(g++ clang++)  # g++ first: the macro check below uses its record
 levels=(-O0 -O2 -O3)
 standards=(c++17 c++20 c++23)
 
@@ -37,6 +38,21 @@ jobs="${JOBS:-$(nproc)}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
+
+# clang with its own libc++ and the experimental library, found as the
+# libc++ preset finds it: the one standard library here whose <format>
+# works, so that <zarvo/orvel/format.hpp> declares its formatters.
+if libcxx_clang="$(cmake -P cmake/linux/clang-libcxx.cmake 2>/dev/null)" &&
+    [ -n "$libcxx_clang" ]; then
+  mkdir -p "$work/bin"
+  printf '#!/bin/sh\nexec "%s" -stdlib=libc++ -fexperimental-library "$@"\n' \
+      "$libcxx_clang" >"$work/bin/clang++-libc++"
+  chmod +x "$work/bin/clang++-libc++"
+  compilers+=("$work/bin/clang++-libc++")
+else
+  echo "skipped clang++ with libc++: none installed (Debian 12:" \
+    "clang-16, libc++-16-dev, libc++abi-16-dev)"
+fi
 
 # The pkg-config flags a file needs: prints them and succeeds, or prints the
 # reason to skip it and fails.
@@ -106,8 +122,9 @@ write_library_abi() {
 # compilers.
 configs="$work/configs"
 : >"$configs"
-for cxx in "${compilers[@]}"; do
-  write_library_abi "$cxx" "$work/abi_$cxx"
+for i in "${!compilers[@]}"; do
+  cxx=${compilers[$i]}
+  write_library_abi "$cxx" "$work/abi_$i"
   for std in "${standards[@]}"; do
     flag="-std=$std"
     if ! "$cxx" "$flag" -x c++ -fsyntax-only /dev/null 2>/dev/null; then
@@ -118,7 +135,7 @@ for cxx in "${compilers[@]}"; do
       }
     fi
     for level in "${levels[@]}"; do
-      echo "$cxx $flag $level -I$work/abi_$cxx" >>"$configs"
+      echo "$cxx $flag $level -I$work/abi_$i" >>"$configs"
     done
   done
 done
@@ -160,20 +177,22 @@ if [ "$status" -ne 0 ]; then
   exit 1
 fi
 # No header leaves a macro of its own to the consumer but its include guard,
-# the installed record's and the feature macro of C++20's comparisons, so
-# helper lists and the like must be undefined where their use ends.
+# the installed record's and the two feature macros, so helper lists and
+# the like must be undefined where their use ends.
 while IFS= read -r unit; do
   read -r tu extra <<<"$unit"
   case "$tu" in "$work"/alone_*) ;; *) continue ;; esac
-  # shellcheck disable=SC2086
-  leaked="$(g++ -std=c++17 -E -dM -I"$root/include" -I"$work/abi_g++" \
-      $extra "$tu" | sed -nE 's/^#define (ZARVO_[A-Za-z0-9_]*).*/\1/p' |
-      grep -vE '_HPP$|^ZARVO_LIBRARY_|^ZARVO_ORVEL_THREE_WAY_COMPARISON$' ||
-      true)"
-  if [ -n "$leaked" ]; then
-    echo "FAILED: ${tu#"$work"/} leaves macros defined: $leaked" >&2
-    status=1
-  fi
+  for std in c++17 c++20; do
+    # shellcheck disable=SC2086
+    leaked="$(g++ -std=$std -E -dM -I"$root/include" -I"$work/abi_0" \
+        $extra "$tu" | sed -nE 's/^#define (ZARVO_[A-Za-z0-9_]*).*/\1/p' |
+        grep -vE '_HPP$|^ZARVO_LIBRARY_|^ZARVO_ORVEL_(THREE_WAY_COMPARISON|STD_FORMAT)$' ||
+        true)"
+    if [ -n "$leaked" ]; then
+      echo "FAILED: ${tu#"$work"/} ($std) leaves macros defined: $leaked" >&2
+      status=1
+    fi
+  done
 done <"$units"
 if [ "$status" -ne 0 ]; then
   echo "header check failed: macros leak" >&2

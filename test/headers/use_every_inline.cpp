@@ -72,6 +72,11 @@ long long use_duration(Rep r) {
   x--;
   d const z = +x - -y;
   bool const cmp = (x == y) || (x != y && x < y) || x > y || x <= y || x >= y;
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+  bool const three_way = (x <=> y) < 0 || (orvel::nanoseconds(3) <=> x) > 0;
+#else
+  bool const three_way = false;
+#endif
   auto const sum = x + orvel::nanoseconds(3);
   auto const diff = x - orvel::nanoseconds(3);
   auto const scaled = x * r + r * x;
@@ -86,6 +91,7 @@ long long use_duration(Rep r) {
          static_cast<long long>(
              orvel::duration_cast<orvel::nanoseconds>(quotient).count()) +
          static_cast<long long>(ratio_of) + (cmp ? 1 : 0) +
+         (three_way ? 1 : 0) +
          static_cast<long long>(d::min().count() < d::max().count());
 }
 
@@ -111,6 +117,14 @@ long long use_clock(zsys::error_code& ec) {
   t += typename Clock::duration(1);
   t -= typename Clock::duration(1);
   bool const cmp = t == u || t != u || t < u || t > u || t <= u || t >= u;
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+  bool const three_way = (t <=> u) == 0;
+#else
+  bool const three_way = false;
+#endif
+#if defined(__cpp_concepts) && __cpp_concepts >= 201907L
+  static_assert(orvel::is_clock_v<Clock> && orvel::is_clock<Clock>::value);
+#endif
   auto const later = t + typename Clock::duration(2);
   auto const earlier = typename Clock::duration(2) + t;
   auto const back = later - typename Clock::duration(1);
@@ -120,6 +134,7 @@ long long use_clock(zsys::error_code& ec) {
   os << t << ' ' << between;
   return cast.time_since_epoch().count() +
          static_cast<long long>(os.str().size()) + (cmp ? 1 : 0) +
+         (three_way ? 1 : 0) +
          Clock::time_point::min().time_since_epoch().count() % 2 +
          Clock::time_point::max().time_since_epoch().count() % 2;
 }
@@ -135,6 +150,11 @@ long long use_process_times(long long v) {
   auto const e = a * 2 + 3 * a;
   auto const f = e / 2;
   bool const cmp = a == b || a != b || a < b || a > b || a <= b || a >= b;
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+  bool const three_way = (a <=> b) < 0 || (pt(1, 2, 3) <=> a) > 0;
+#else
+  bool const three_way = false;
+#endif
   auto const zero = orvel::duration_values<pt>::zero();
   auto const lo = orvel::duration_values<pt>::min();
   auto const hi = orvel::duration_values<pt>::max();
@@ -147,7 +167,17 @@ long long use_process_times(long long v) {
   std::ostringstream os;
   os << a << ' ' << dur;
   return d.real + f.user + zero.system + (lo < hi ? 1 : 0) + cast.count().real +
-         (cmp ? 1 : 0) + static_cast<long long>(os.str().size());
+         (cmp ? 1 : 0) + (three_way ? 1 : 0) +
+         static_cast<long long>(os.str().size());
+}
+
+long long use_literals(long long v) {
+  using namespace orvel::literals;
+  orvel::nanoseconds const integer =
+      1h + 2min + 3s + 4ms + 5us + 6ns + orvel::nanoseconds(v);
+  auto const floating = 1.5h + 2.5min + 3.5s + 4.5ms + 5.5us + 6.5ns;
+  return integer.count() +
+         orvel::duration_cast<orvel::nanoseconds>(floating).count();
 }
 
 long long use_chrono(long long v) {
@@ -269,6 +299,7 @@ int main(int argc, char** argv) {
   total += orvel::process_cpu_clock::now().time_since_epoch().count().real;
   total += orvel::process_cpu_clock::now(ec).time_since_epoch().count().user;
   total += use_process_times(big);
+  total += use_literals(big);
   total += use_chrono(big);
   total += use_error_codes(v);
   total += use_exceptions(v);

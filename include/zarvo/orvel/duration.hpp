@@ -5,9 +5,9 @@
 //   seconds s = duration_cast<seconds>(nanoseconds(-1999999999));  // -1 s
 //   auto late = 2 * d - milliseconds(3);
 //
-//   using namespace zarvo::orvel::literals;   // or using namespace zarvo::orvel
-//   auto timeout = 2s + 250ms;                 // milliseconds(2250)
-//   auto third = 0.5min;                       // duration<long double, ratio<60>>
+//   using namespace zarvo::orvel::literals;  // also in zarvo::orvel
+//   auto timeout = 2s + 250ms;               // milliseconds(2250)
+//   auto half = 0.5min;                      // long double minutes
 //
 // A duration over an integer holds exactly one integer: the period lives only
 // in the type. Implicit conversion is allowed only where it cannot lose
@@ -426,8 +426,8 @@ constexpr bool operator>=(duration<R1, P1> const& lhs,
 // common representation's <=> gives (partial_ordering for a floating one).
 // The written operators above stay the better match for < > <= >=.
 template <class R1, class P1, class R2, class P2>
-  requires std::three_way_comparable<typename common_type<
-      duration<R1, P1>, duration<R2, P2>>::type::rep>
+requires std::three_way_comparable<
+    typename common_type<duration<R1, P1>, duration<R2, P2>>::type::rep>
 constexpr auto operator<=>(duration<R1, P1> const& lhs,
                            duration<R2, P2> const& rhs) {
   using cd = typename common_type<duration<R1, P1>, duration<R2, P2>>::type;
@@ -494,7 +494,7 @@ struct integer_literal {
 };
 
 constexpr unsigned digit_value(char c) {
-  return c >= 'a' ? static_cast<unsigned>(c - 'a' + 10)
+  return c >= 'a'   ? static_cast<unsigned>(c - 'a' + 10)
          : c >= 'A' ? static_cast<unsigned>(c - 'A' + 10)
                     : static_cast<unsigned>(c - '0');
 }
@@ -532,11 +532,11 @@ constexpr D duration_literal() {
   constexpr char text[] = {Chars...};
   constexpr integer_literal literal =
       parse_integer_literal(text, sizeof...(Chars));
-  static_assert(literal.fits &&
-                    literal.value <= static_cast<unsigned long long>(
-                                         std::numeric_limits<
-                                             typename D::rep>::max()),
-                "duration literal too large for its representation");
+  static_assert(
+      literal.fits &&
+          literal.value <= static_cast<unsigned long long>(
+                               std::numeric_limits<typename D::rep>::max()),
+      "duration literal too large for its representation");
   return D(static_cast<typename D::rep>(literal.value));
 }
 

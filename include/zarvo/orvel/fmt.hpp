@@ -48,8 +48,6 @@
 
 #include <fmt/format.h>
 
-#include <type_traits>
-
 namespace zarvo {
 namespace orvel {
 namespace detail {
@@ -79,18 +77,6 @@ struct fmt_engine {
   }
 };
 
-// The part every formatter shares: the options, and whether it may carry a
-// precision.
-template <bool PrecisionAllowed>
-struct options_formatter {
-  format_options options;
-
-  template <class ParseContext>
-  constexpr auto parse(ParseContext& ctx) -> decltype(ctx.begin()) {
-    return parse_options<fmt_engine::error>(ctx, options, PrecisionAllowed);
-  }
-};
-
 }  // namespace detail
 }  // namespace orvel
 }  // namespace zarvo
@@ -99,49 +85,20 @@ namespace fmt {
 
 template <class Rep, class Period>
 struct formatter<zarvo::orvel::duration<Rep, Period>, char>
-    : zarvo::orvel::detail::options_formatter<
-          zarvo::orvel::detail::count_is_floating<Rep>::value> {
-  template <class FormatContext>
-  auto format(zarvo::orvel::duration<Rep, Period> const& d,
-              FormatContext& ctx) const {
-    using engine = zarvo::orvel::detail::fmt_engine;
-    return zarvo::orvel::detail::write_padded<engine>(
-        ctx, this->options, [&d](auto out, int precision) {
-          return zarvo::orvel::detail::put_duration<engine>(out, d, precision);
-        });
-  }
-};
+    : zarvo::orvel::detail::value_formatter<
+          zarvo::orvel::detail::fmt_engine,
+          zarvo::orvel::duration<Rep, Period>> {};
 
 template <class Clock, class Duration>
 struct formatter<zarvo::orvel::time_point<Clock, Duration>, char>
-    : zarvo::orvel::detail::options_formatter<
-          zarvo::orvel::detail::count_is_floating<
-              typename Duration::rep>::value> {
-  template <class FormatContext>
-  auto format(zarvo::orvel::time_point<Clock, Duration> const& t,
-              FormatContext& ctx) const {
-    using engine = zarvo::orvel::detail::fmt_engine;
-    return zarvo::orvel::detail::write_padded<engine>(
-        ctx, this->options, [&t](auto out, int precision) {
-          return zarvo::orvel::detail::put_time_point<engine>(out, t,
-                                                              precision);
-        });
-  }
-};
+    : zarvo::orvel::detail::value_formatter<
+          zarvo::orvel::detail::fmt_engine,
+          zarvo::orvel::time_point<Clock, Duration>> {};
 
 template <class Rep>
 struct formatter<zarvo::orvel::process_times<Rep>, char>
-    : zarvo::orvel::detail::options_formatter<
-          std::is_floating_point<Rep>::value> {
-  template <class FormatContext>
-  auto format(zarvo::orvel::process_times<Rep> const& t,
-              FormatContext& ctx) const {
-    using engine = zarvo::orvel::detail::fmt_engine;
-    return zarvo::orvel::detail::write_padded<engine>(
-        ctx, this->options, [&t](auto out, int precision) {
-          return zarvo::orvel::detail::put_count<engine>(out, t, precision);
-        });
-  }
+    : zarvo::orvel::detail::value_formatter<zarvo::orvel::detail::fmt_engine,
+                                            zarvo::orvel::process_times<Rep>> {
 };
 
 template <>
@@ -159,30 +116,13 @@ struct formatter<zarvo::orvel::thread_times, char>
 
 template <>
 struct formatter<zarvo::system::error_code, char>
-    : zarvo::orvel::detail::options_formatter<false> {
-  template <class FormatContext>
-  auto format(zarvo::system::error_code const& ec, FormatContext& ctx) const {
-    using engine = zarvo::orvel::detail::fmt_engine;
-    return zarvo::orvel::detail::write_padded<engine>(
-        ctx, this->options, [&ec](auto out, int) {
-          return zarvo::orvel::detail::put_code<engine>(out, ec);
-        });
-  }
-};
+    : zarvo::orvel::detail::value_formatter<zarvo::orvel::detail::fmt_engine,
+                                            zarvo::system::error_code> {};
 
 template <>
 struct formatter<zarvo::system::error_condition, char>
-    : zarvo::orvel::detail::options_formatter<false> {
-  template <class FormatContext>
-  auto format(zarvo::system::error_condition const& ec,
-              FormatContext& ctx) const {
-    using engine = zarvo::orvel::detail::fmt_engine;
-    return zarvo::orvel::detail::write_padded<engine>(
-        ctx, this->options, [&ec](auto out, int) {
-          return zarvo::orvel::detail::put_code<engine>(out, ec);
-        });
-  }
-};
+    : zarvo::orvel::detail::value_formatter<zarvo::orvel::detail::fmt_engine,
+                                            zarvo::system::error_condition> {};
 
 }  // namespace fmt
 

@@ -248,7 +248,7 @@ constexpr bool operator>=(process_times<R1> const& lhs,
 // The same lexicographic order for C++20's <=>, so that durations and time
 // points of triples compare with it as those of numbers do.
 template <class R1, class R2>
-  requires std::three_way_comparable_with<R1, R2>
+requires std::three_way_comparable_with<R1, R2>
 constexpr std::compare_three_way_result_t<R1, R2> operator<=>(
     process_times<R1> const& lhs, process_times<R2> const& rhs) {
   if (auto const c = lhs.real <=> rhs.real; c != 0) return c;

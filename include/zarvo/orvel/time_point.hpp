@@ -188,7 +188,7 @@ constexpr bool operator>=(time_point<Clock, D1> const& lhs,
 
 #ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
 template <class Clock, class D1, class D2>
-  requires std::three_way_comparable_with<D1, D2>
+requires std::three_way_comparable_with<D1, D2>
 constexpr auto operator<=>(time_point<Clock, D1> const& lhs,
                            time_point<Clock, D2> const& rhs) {
   return lhs.time_since_epoch() <=> rhs.time_since_epoch();

@@ -113,7 +113,8 @@ constexpr It parse_option_number(It it, It end, ParseContext& ctx,
       ++it;
     }
     if (it == end || *it != '}') throw Error("invalid format");
-    ctx.check_arg_id(id);
+    // fmt counts arguments in int, the standard in size_t.
+    ctx.check_arg_id(static_cast<decltype(ctx.next_arg_id())>(id));
     number.arg_id = id;
     return ++it;
   }
@@ -230,14 +231,25 @@ class column_counter {
   using pointer = void;
   using reference = void;
 
-  column_counter& operator*() { return *this; }
+  // What *out is: assigning a char to it counts the char in out. Assignable
+  // as a constant too, which the standard's output_iterator asks of a
+  // proxy, so that std::format_to takes the counter.
+  class writer {
+   public:
+    explicit writer(column_counter& counter) : counter_(&counter) {}
+    writer const& operator=(char c) const {
+      counter_->put(static_cast<unsigned char>(c));
+      return *this;
+    }
+
+   private:
+    column_counter* counter_;
+  };
+
+  writer operator*() { return writer(*this); }
   column_counter& operator++() { return *this; }
   // Returns itself, not a copy, so that *out++ = c counts in out.
   column_counter& operator++(int) { return *this; }
-  column_counter& operator=(char c) {
-    put(static_cast<unsigned char>(c));
-    return *this;
-  }
 
   // The columns of everything written, a sequence still open counting one
   // column a byte.
@@ -397,6 +409,70 @@ auto write_padded(Context& ctx, format_options const& options, Write write) {
   out = write(out, precision);
   return put_fill(out, options, padding - before);
 }
+
+// The text of each value a formatter takes.
+template <class Engine, class Out, class Rep, class Period>
+Out put_value(Out out, duration<Rep, Period> const& d, int precision) {
+  return put_duration<Engine>(out, d, precision);
+}
+
+template <class Engine, class Out, class Clock, class Duration>
+Out put_value(Out out, time_point<Clock, Duration> const& t, int precision) {
+  return put_time_point<Engine>(out, t, precision);
+}
+
+template <class Engine, class Out, class Rep>
+Out put_value(Out out, process_times<Rep> const& t, int precision) {
+  return put_count<Engine>(out, t, precision);
+}
+
+template <class Engine, class Out>
+Out put_value(Out out, system::error_code const& ec, int) {
+  return put_code<Engine>(out, ec);
+}
+
+template <class Engine, class Out>
+Out put_value(Out out, system::error_condition const& ec, int) {
+  return put_code<Engine>(out, ec);
+}
+
+// Whether a value's options may carry a precision: only where it has a
+// floating count.
+template <class T>
+struct takes_precision : std::false_type {};
+
+template <class Rep, class Period>
+struct takes_precision<duration<Rep, Period>> : count_is_floating<Rep> {};
+
+template <class Clock, class Duration>
+struct takes_precision<time_point<Clock, Duration>>
+    : count_is_floating<typename Duration::rep> {};
+
+template <class Rep>
+struct takes_precision<process_times<Rep>>
+    : count_is_floating<process_times<Rep>> {};
+
+// A whole formatter of T for a library whose formatters have parse(ctx) and
+// format(value, ctx) const, as fmt's and the standard's have: each library
+// derives its formatter of T from this one with its engine.
+template <class Engine, class T>
+struct value_formatter {
+  format_options options;
+
+  template <class ParseContext>
+  constexpr auto parse(ParseContext& ctx) -> decltype(ctx.begin()) {
+    return parse_options<typename Engine::error>(ctx, options,
+                                                 takes_precision<T>::value);
+  }
+
+  template <class FormatContext>
+  auto format(T const& value, FormatContext& ctx) const {
+    return write_padded<Engine>(
+        ctx, options, [&value](auto out, int precision) {
+          return put_value<Engine>(out, value, precision);
+        });
+  }
+};
 
 }  // namespace detail
 }  // namespace orvel

@@ -3,11 +3,12 @@
 //
 // Where it has, ZARVO_ORVEL_THREE_WAY_COMPARISON is defined to 1: durations,
 // time points and process_times then compare with <=> as well, and their
-// != is the language's rewritten !(a == b), as for the standard's. It is
-// the one macro of ours that the headers leave defined, so that code of
-// one's own can ask the same question. The standard library's own feature
-// macro cannot serve: libc++ 16 leaves it undefined though it has all of
-// <compare> that is needed here.
+// != is the language's rewritten !(a == b), as for the standard's. Like
+// ZARVO_ORVEL_STD_FORMAT of <zarvo/orvel/format.hpp>, it is a feature macro
+// that the headers leave defined, so that code of one's own can ask the
+// same question. The standard library's own feature macro cannot serve:
+// libc++ 16 leaves it undefined though it has all of <compare> that is
+// needed here.
 #ifndef ZARVO_ORVEL_DETAIL_THREE_WAY_HPP
 #define ZARVO_ORVEL_DETAIL_THREE_WAY_HPP
 
