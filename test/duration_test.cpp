@@ -12,10 +12,15 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <utility>
+
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+#include <compare>
+#endif
 
 namespace {
 
@@ -490,6 +495,54 @@ static_assert(orvel::milliseconds(1000) == orvel::seconds(1), "");
 static_assert(orvel::seconds(1) != orvel::milliseconds(999), "");
 static_assert(orvel::milliseconds(999) < orvel::seconds(1), "");
 
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+// <=> has the category of the common representation's, in both orders and
+// without ambiguity, also between periods neither converts to implicitly.
+static_assert(zarvo_test::three_way_both_ways<
+              orvel::seconds, orvel::milliseconds, std::strong_ordering>());
+static_assert(zarvo_test::three_way_both_ways<int_ms, orvel::nanoseconds,
+                                              std::strong_ordering>());
+static_assert(zarvo_test::three_way_both_ways<double_s, orvel::microseconds,
+                                              std::partial_ordering>());
+static_assert(zarvo_test::three_way_both_ways<thirds, orvel::seconds,
+                                              std::strong_ordering>());
+static_assert(zarvo_test::three_way_both_ways<two_thirds, halves,
+                                              std::strong_ordering>());
+static_assert((orvel::seconds(1) <=> orvel::milliseconds(1000)) == 0);
+static_assert((orvel::milliseconds(999) <=> orvel::seconds(1)) < 0);
+
+// As the standard's, only where the common representation has <=>: a count
+// ordered by < alone still has the written operators, and no <=>.
+struct ordered_by_less {
+  int v;
+  friend constexpr bool operator==(ordered_by_less a, ordered_by_less b) {
+    return a.v == b.v;
+  }
+  friend constexpr bool operator<(ordered_by_less a, ordered_by_less b) {
+    return a.v < b.v;
+  }
+};
+using counted_by_less = duration<ordered_by_less>;
+static_assert(!zarvo_test::has_three_way<counted_by_less, counted_by_less>());
+static_assert(zarvo_test::has_less<counted_by_less, counted_by_less>::value);
+static_assert(counted_by_less(ordered_by_less{1}) <
+              counted_by_less(ordered_by_less{2}));
+static_assert(counted_by_less(ordered_by_less{1}) !=
+              counted_by_less(ordered_by_less{2}));
+
+TEST(DurationComparison, ThreeWayOfAFloatingCountIsPartial) {
+  double const nan = std::numeric_limits<double>::quiet_NaN();
+  EXPECT_EQ(double_s(nan) <=> orvel::seconds(1),
+            std::partial_ordering::unordered);
+  EXPECT_EQ(orvel::seconds(1) <=> double_s(nan),
+            std::partial_ordering::unordered);
+  EXPECT_EQ(double_s(1.5) <=> orvel::milliseconds(1500),
+            std::partial_ordering::equivalent);
+  EXPECT_EQ(orvel::milliseconds(1501) <=> double_s(1.5),
+            std::partial_ordering::greater);
+}
+#endif
+
 TEST(DurationComparison, AcrossPeriods) {
   struct {
     long long s;
@@ -505,10 +558,10 @@ TEST(DurationComparison, AcrossPeriods) {
     expect_order(seconds(c.s), milliseconds(c.ms), c.order);
   }
   // Periods that do not divide one another: 2/3 s against 1/2 s.
-  EXPECT_TRUE(two_thirds(3) == seconds(2));
-  EXPECT_TRUE(two_thirds(1) > halves(1));
-  EXPECT_TRUE(two_thirds(3) == halves(4));
-  EXPECT_FALSE(two_thirds(3) == halves(5));
+  expect_order(two_thirds(3), seconds(2), 0);
+  expect_order(two_thirds(1), halves(1), 1);
+  expect_order(two_thirds(3), halves(4), 0);
+  expect_order(two_thirds(3), halves(5), -1);
 }
 
 TEST(DurationComparison, MixedPeriodsAndCounts) {

@@ -12,6 +12,10 @@
 #include <type_traits>
 #include <utility>
 
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+#include <compare>
+#endif
+
 namespace {
 
 namespace orvel = zarvo::orvel;
@@ -22,6 +26,7 @@ using orvel::process_times;
 using orvel::seconds;
 using zarvo_test::expect_equality;
 using zarvo_test::expect_order;
+using zarvo_test::expect_three_way;
 
 using times = process_times<long long>;
 using times_ns = process_cpu_clock::duration;
@@ -202,6 +207,21 @@ static_assert(
                                    orvel::process_cpu_clock::time_point>(),
     "");
 
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+// <=> in the same lexicographic order, of the members' category, so that
+// durations and time points of triples have it too.
+static_assert(
+    zarvo_test::three_way_both_ways<times, times, std::strong_ordering>());
+static_assert(
+    zarvo_test::three_way_both_ways<times, times_d, std::partial_ordering>());
+static_assert(zarvo_test::three_way_both_ways<times_ns, times_ns,
+                                              std::strong_ordering>());
+static_assert(zarvo_test::three_way_both_ways<
+              orvel::process_cpu_clock::time_point,
+              orvel::process_cpu_clock::time_point, std::strong_ordering>());
+static_assert((times(1, 2, 3) <=> times(1, 2, 4)) < 0);
+#endif
+
 TEST(ProcessTimes, ComparisonsAcrossRepresentations) {
   // Ordered by real time, then user, then system.
   expect_order(times(1, 2, 3), times_d(1.0, 2.0, 3.0), 0);
@@ -213,6 +233,8 @@ TEST(ProcessTimes, ComparisonsAcrossRepresentations) {
   using cpu_point = orvel::process_cpu_clock::time_point;
   expect_equality(cpu_point(times_ns(times(7, 8, 9))),
                   cpu_point(times_ns(times(7, 8, 9))), true);
+  expect_three_way(cpu_point(times_ns(times(7, 8, 9))),
+                   cpu_point(times_ns(times(7, 9, 0))), -1);
   expect_equality(cpu_point(times_ns(times(7, 8, 9))),
                   cpu_point(times_ns(times(7, 8, 10))), false);
 }

@@ -1,7 +1,9 @@
 // Time points: a duration since a clock's epoch, tagged with the clock;
 // their arithmetic, comparisons and rounding. Built as C++17 and as C++20
 // (see support/comparisons.hpp).
+#include <zarvo/orvel/process_cpu_clocks.hpp>
 #include <zarvo/orvel/system_clocks.hpp>
+#include <zarvo/orvel/thread_clock.hpp>
 #include <zarvo/orvel/time_point.hpp>
 
 #include "support/comparisons.hpp"
@@ -11,6 +13,10 @@
 #include <climits>
 #include <type_traits>
 #include <utility>
+
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+#include <compare>
+#endif
 
 namespace {
 
@@ -170,6 +176,34 @@ static_assert(wall_s(orvel::seconds(2)) ==
                   wall_ns(orvel::nanoseconds(2000000000)),
               "");
 
+// Periods that neither converts to implicitly.
+using a_halves =
+    time_point<clock_a, orvel::duration<long long, zarvo::ratio<1, 2>>>;
+using a_thirds =
+    time_point<clock_a, orvel::duration<long long, zarvo::ratio<1, 3>>>;
+using a_double = time_point<clock_a, orvel::duration<double>>;
+
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+// <=> wherever the durations compare with it (the standard's
+// three_way_comparable_with, which asks std::common_type of them), of
+// their category, in both orders and without ambiguity; never across
+// clocks.
+static_assert(
+    zarvo_test::three_way_both_ways<wall_ns, wall_s, std::strong_ordering>());
+static_assert(
+    zarvo_test::three_way_both_ways<orvel::steady_clock::time_point, steady_ms,
+                                    std::strong_ordering>());
+static_assert(zarvo_test::three_way_both_ways<a_halves, a_thirds,
+                                              std::strong_ordering>());
+static_assert(
+    zarvo_test::three_way_both_ways<a_double, a_ns, std::partial_ordering>());
+static_assert(
+    !zarvo_test::has_three_way<wall_ns, orvel::steady_clock::time_point>());
+static_assert(!zarvo_test::has_three_way<a_ns, b_ns>());
+static_assert((wall_s(orvel::seconds(2)) <=>
+               wall_ns(orvel::nanoseconds(2000000000))) == 0);
+#endif
+
 TEST(TimePoint, ComparisonsAcrossDurations) {
   struct {
     long long s;
@@ -193,6 +227,12 @@ TEST(TimePoint, ComparisonsOfOneClocksReadings) {
   expect_order(orvel::steady_clock::time_point(orvel::nanoseconds(5000001)),
                steady_ms(orvel::milliseconds(5)), 1);
   expect_order(wall_ns(), wall_s(), 0);
+  expect_order(a_halves(a_halves::duration(3)), a_thirds(a_thirds::duration(4)),
+               1);
+  expect_order(a_halves(a_halves::duration(2)), a_thirds(a_thirds::duration(3)),
+               0);
+  expect_order(a_double(orvel::duration<double>(0.5)), a_ms(milliseconds(501)),
+               -1);
 }
 
 TEST(TimePoint, CastTruncatesTowardZero) {
@@ -301,5 +341,90 @@ static_assert(!has_round<tp_s, tp_ns>::value, "");
 static_assert(
     std::is_same<decltype(orvel::floor<seconds>(tp_ns())), tp_s>::value,
     "the result keeps the clock");
+
+#if defined(__cpp_concepts) && __cpp_concepts >= 201907L
+// --- is_clock
+// -----------------------------------------------------------------
+
+// A clock of a user's own, put together from its parts so that each case
+// below leaves out one.
+struct with_rep {
+  using rep = long long;
+};
+struct with_period {
+  using period = zarvo::nano;
+};
+struct with_duration {
+  using duration = nanoseconds;
+};
+struct with_time_point {
+  using time_point = a_ns;
+};
+struct with_is_steady {
+  static constexpr bool is_steady = false;
+};
+struct with_now {
+  static a_ns now() { return a_ns(); }
+};
+struct with_now_taking_an_argument {
+  static a_ns now(int) { return a_ns(); }
+};
+struct with_member_now {
+  a_ns now() const { return a_ns(); }
+};
+template <class... Parts>
+struct clock_of : Parts... {};
+
+using users_clock = clock_of<with_rep, with_period, with_duration,
+                             with_time_point, with_is_steady, with_now>;
+static_assert(orvel::is_clock_v<users_clock>);
+static_assert(
+    !orvel::is_clock_v<clock_of<with_period, with_duration, with_time_point,
+                                with_is_steady, with_now>>,
+    "no rep");
+static_assert(
+    !orvel::is_clock_v<clock_of<with_rep, with_duration, with_time_point,
+                                with_is_steady, with_now>>,
+    "no period");
+static_assert(
+    !orvel::is_clock_v<clock_of<with_rep, with_period, with_time_point,
+                                with_is_steady, with_now>>,
+    "no duration");
+static_assert(!orvel::is_clock_v<clock_of<with_rep, with_period, with_duration,
+                                          with_is_steady, with_now>>,
+              "no time_point");
+static_assert(!orvel::is_clock_v<clock_of<with_rep, with_period, with_duration,
+                                          with_time_point, with_now>>,
+              "no is_steady");
+static_assert(!orvel::is_clock_v<clock_of<with_rep, with_period, with_duration,
+                                          with_time_point, with_is_steady>>,
+              "no now()");
+static_assert(!orvel::is_clock_v<clock_of<with_rep, with_period, with_duration,
+                                          with_time_point, with_is_steady,
+                                          with_now_taking_an_argument>>,
+              "now() must take no argument");
+static_assert(!orvel::is_clock_v<
+                  clock_of<with_rep, with_period, with_duration,
+                           with_time_point, with_is_steady, with_member_now>>,
+              "now() must be static");
+
+// Every clock of the library; no value type is one.
+static_assert(orvel::is_clock_v<orvel::system_clock>);
+static_assert(orvel::is_clock_v<orvel::steady_clock>);
+static_assert(orvel::is_clock_v<orvel::high_resolution_clock>);
+static_assert(orvel::is_clock_v<orvel::thread_clock>);
+static_assert(orvel::is_clock_v<orvel::process_real_cpu_clock>);
+static_assert(orvel::is_clock_v<orvel::process_user_cpu_clock>);
+static_assert(orvel::is_clock_v<orvel::process_system_cpu_clock>);
+static_assert(orvel::is_clock_v<orvel::process_cpu_clock>);
+static_assert(!orvel::is_clock_v<int>);
+static_assert(!orvel::is_clock_v<nanoseconds>);
+static_assert(!orvel::is_clock_v<wall_ns>);
+static_assert(!orvel::is_clock_v<clock_a>, "a time point's tag alone");
+
+// The trait is the bool_constant of the variable.
+static_assert(std::is_base_of_v<std::true_type, orvel::is_clock<users_clock>>);
+static_assert(std::is_base_of_v<std::false_type, orvel::is_clock<int>>);
+#endif
 
 }  // namespace

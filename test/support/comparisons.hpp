@@ -4,14 +4,22 @@
 // C++20, where a == b also considers b == a and a != b considers
 // !(a == b) and !(b == a): a rewritten candidate that is ambiguous, or
 // that picks another function and gives another answer, shows in the same
-// calls.
+// calls. Where the types have C++20's <=>, expect_order asks it too, in
+// both orders, against the same answer.
 #ifndef ZARVO_TEST_SUPPORT_COMPARISONS_HPP
 #define ZARVO_TEST_SUPPORT_COMPARISONS_HPP
+
+#include <zarvo/orvel/detail/three_way.hpp>
 
 #include <gtest/gtest.h>
 
 #include <type_traits>
 #include <utility>
+
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+#include <compare>
+#include <concepts>
+#endif
 
 namespace zarvo_test {
 
@@ -36,7 +44,27 @@ void expect_order_by_less(A const& a, B const& b, int order) {
   EXPECT_EQ(b < a, b_first);
 }
 
-// The same for types with all six operators, each in both orders.
+// a <=> b and b <=> a against order.
+template <class A, class B>
+void expect_three_way(A const& a, B const& b, int order) {
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+  auto const ab = a <=> b;
+  auto const ba = b <=> a;
+  EXPECT_EQ(ab < 0, order < 0);
+  EXPECT_EQ(ab == 0, order == 0);
+  EXPECT_EQ(ab > 0, order > 0);
+  EXPECT_EQ(ba<0, order> 0);
+  EXPECT_EQ(ba == 0, order == 0);
+  EXPECT_EQ(ba > 0, order < 0);
+#else
+  (void)a;
+  (void)b;
+  (void)order;
+#endif
+}
+
+// The same for types with all six operators (and, from C++20 on, <=>),
+// each in both orders.
 template <class A, class B>
 void expect_order(A const& a, B const& b, int order) {
   expect_order_by_less(a, b, order);
@@ -46,6 +74,7 @@ void expect_order(A const& a, B const& b, int order) {
   EXPECT_EQ(b <= a, order >= 0);
   EXPECT_EQ(a >= b, order >= 0);
   EXPECT_EQ(b >= a, order <= 0);
+  expect_three_way(a, b, order);
 }
 
 // --- Well-formed, unambiguous, bool: for static_assert ---------------------
@@ -94,6 +123,27 @@ constexpr bool ordering_both_ways() {
          ordering_is_bool<B const&, A const&>::value &&
          ordering_is_bool<A&, B&>::value && ordering_is_bool<B&, A&>::value;
 }
+
+#ifdef ZARVO_ORVEL_THREE_WAY_COMPARISON
+// a <=> b in both orders, constant and modifiable, well-formed and
+// unambiguous, each of the category Ordering.
+template <class A, class B, class Ordering>
+constexpr bool three_way_both_ways() {
+  return requires(A const& ca, B const& cb, A& a, B& b) {
+    { ca <=> cb } -> std::same_as<Ordering>;
+    { cb <=> ca } -> std::same_as<Ordering>;
+    { a <=> b } -> std::same_as<Ordering>;
+    { b <=> a } -> std::same_as<Ordering>;
+    { a <=> cb } -> std::same_as<Ordering>;
+    { b <=> ca } -> std::same_as<Ordering>;
+  };
+}
+
+template <class A, class B>
+constexpr bool has_three_way() {
+  return requires(A const& a, B const& b) { a <=> b; };
+}
+#endif
 
 template <class A, class B, class = void>
 struct has_less : std::false_type {};
