@@ -1,7 +1,8 @@
 // Code as one writes it for the standard <chrono>, <ratio> and
-// <system_error>, against ours: ratio arithmetic, rounding a time point,
-// high_resolution_clock, errc, an error enumeration of one's own, and codes
-// as keys of an unordered map.
+// <system_error>, against ours: ratio arithmetic, duration literals,
+// rounding a time point, high_resolution_clock, errc, an error enumeration
+// of one's own, and codes as keys of an unordered map. C++20 code:
+// standard_code_cxx20.cpp.
 #include <zarvo/orvel.hpp>
 #include <zarvo/orvel/io.hpp>
 
@@ -48,6 +49,11 @@ int main() {
   using half = zarvo::ratio_add<zarvo::ratio<1, 3>, zarvo::ratio<1, 6>>;
   static_assert(std::is_same<half, zarvo::ratio<1, 2>>::value, "");
   static_assert(zarvo::ratio_less_v<half, zarvo::ratio<2, 3>>, "");
+
+  // The standard's duration literals, in C++17 too.
+  using namespace orvel::literals;
+  constexpr orvel::milliseconds timeout = 2s + 250ms;
+  std::cout << "timeout: " << timeout << '\n';  // 2250ms
 
   // Rounding a reading, keeping its clock.
   using clock = orvel::high_resolution_clock;  // steady_clock
