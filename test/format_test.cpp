@@ -47,10 +47,16 @@ struct formatted {
   std::string by_fmt;  // empty without fmt
 };
 
+// std::vformat of values, a format string checked only at run time.
+template <class... T>
+std::string vformat_of(std::string_view spec, T const&... values) {
+  return std::vformat(spec, std::make_format_args(values...));
+}
+
 template <class... T>
 formatted format_both(std::string_view spec, T const&... values) {
   formatted f;
-  f.by_std = std::vformat(spec, std::make_format_args(values...));
+  f.by_std = vformat_of(spec, values...);
 #if ZARVO_TEST_WITH_FMT
   f.by_fmt = fmt::format(fmt::runtime(spec), values...);
 #endif
@@ -192,93 +198,34 @@ TEST(StdFormat, RefusesOptionsThatDoNotFit) {
     char const* spec;
     std::string (*format)(char const*);
   } const cases[] = {
+      {"{:.2}", [](char const* s) { return vformat_of(s, seconds(1)); }},
+      {"{:.2}", [](char const* s) { return vformat_of(s, error_code()); }},
+      {"{:.2}", [](char const* s) { return vformat_of(s, steady_point()); }},
       {"{:.2}",
-       [](char const* s) {
-         seconds const v(1);
-         return std::vformat(s, std::make_format_args(v));
-       }},
-      {"{:.2}",
-       [](char const* s) {
-         error_code const v;
-         return std::vformat(s, std::make_format_args(v));
-       }},
-      {"{:.2}",
-       [](char const* s) {
-         steady_point const v;
-         return std::vformat(s, std::make_format_args(v));
-       }},
-      {"{:.2}",
-       [](char const* s) {
-         process_times<int> const v;
-         return std::vformat(s, std::make_format_args(v));
-       }},
-      {"{:%H}",
-       [](char const* s) {
-         seconds const v(1);
-         return std::vformat(s, std::make_format_args(v));
-       }},
-      {"{:x}",
-       [](char const* s) {
-         seconds const v(1);
-         return std::vformat(s, std::make_format_args(v));
-       }},
+       [](char const* s) { return vformat_of(s, process_times<int>()); }},
+      {"{:%H}", [](char const* s) { return vformat_of(s, seconds(1)); }},
+      {"{:x}", [](char const* s) { return vformat_of(s, seconds(1)); }},
       {"{:.}",
-       [](char const* s) {
-         duration<double> const v(1);
-         return std::vformat(s, std::make_format_args(v));
-       }},
-      {"{:{<5}",
-       [](char const* s) {
-         seconds const v(1);
-         return std::vformat(s, std::make_format_args(v));
-       }},
+       [](char const* s) { return vformat_of(s, duration<double>(1)); }},
+      {"{:{<5}", [](char const* s) { return vformat_of(s, seconds(1)); }},
       {"{:{}}",
-       [](char const* s) {
-         seconds const v(1);
-         char const* const width = "wide";
-         return std::vformat(s, std::make_format_args(v, width));
-       }},
-      {"{:{}}",
-       [](char const* s) {
-         seconds const v(1);
-         int const width = -3;
-         return std::vformat(s, std::make_format_args(v, width));
-       }},
-      {"{:{}}",
-       [](char const* s) {
-         seconds const v(1);
-         double const width = 3;
-         return std::vformat(s, std::make_format_args(v, width));
-       }},
-      {"{:{}}",
-       [](char const* s) {
-         seconds const v(1);
-         return std::vformat(s, std::make_format_args(v));
-       }},
-      {"{0:{}}",
-       [](char const* s) {
-         seconds const v(1);
-         int const width = 3;
-         return std::vformat(s, std::make_format_args(v, width));
-       }},
+       [](char const* s) { return vformat_of(s, seconds(1), "wide"); }},
+      {"{:{}}", [](char const* s) { return vformat_of(s, seconds(1), -3); }},
+      {"{:{}}", [](char const* s) { return vformat_of(s, seconds(1), 3.0); }},
+      {"{:{}}", [](char const* s) { return vformat_of(s, seconds(1)); }},
+      // Automatic and manual argument numbers do not mix.
+      {"{0:{}}", [](char const* s) { return vformat_of(s, seconds(1), 3); }},
       {"{:99999999999}",
-       [](char const* s) {
-         seconds const v(1);
-         return std::vformat(s, std::make_format_args(v));
-       }},
+       [](char const* s) { return vformat_of(s, seconds(1)); }},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.spec);
     EXPECT_THROW(c.format(c.spec), std::format_error);
   }
   // The control: the same calls with options that fit.
-  duration<double> const one(1);
-  seconds const second(1);
-  int const width = 3;
-  EXPECT_EQ(std::vformat("{:.2}", std::make_format_args(one)), "1.00s");
-  EXPECT_EQ(std::vformat("{:{}}", std::make_format_args(second, width)), "1s ");
-  EXPECT_EQ(std::vformat("{0:{1}}", std::make_format_args(second, width)),
-            "1s ");
+  EXPECT_EQ(vformat_of("{:.2}", duration<double>(1)), "1.00s");
+  EXPECT_EQ(vformat_of("{:{}}", seconds(1), 3), "1s ");
+  EXPECT_EQ(vformat_of("{0:{1}}", seconds(1), 3), "1s ");
 }
 
 TEST(StdFormat, ReadingsOfRealClocks) {
