@@ -61,8 +61,14 @@ struct std_engine {
 
   template <class Context>
   static int argument(Context& ctx, int id) {
+    // C++26 visits through the argument itself and deprecates the function.
+#if defined(__cpp_lib_format) && __cpp_lib_format >= 202306L
+    return ctx.arg(static_cast<std::size_t>(id))
+        .visit(option_argument_value<error>());
+#else
     return std::visit_format_arg(option_argument_value<error>(),
                                  ctx.arg(static_cast<std::size_t>(id)));
+#endif
   }
 
   template <class Out, class T>
