@@ -6,6 +6,7 @@
 // run: check_headers.sh builds it.
 #include <zarvo/orvel/format.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
+#include <zarvo/orvel/stopwatch.hpp>
 #include <zarvo/orvel/system_clocks.hpp>
 #include <zarvo/system/error_code.hpp>
 
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
       precision);
   total +=
       use_format(orvel::process_times<double>(0.5, 1.5, 2.5), width, precision);
+  total += use_format(
+      orvel::thread_times{orvel::nanoseconds(v), orvel::nanoseconds(argc)},
+      width, precision);
   total += use_format(ec, width, precision);
   total += use_format(ec.default_error_condition(), width, precision);
   std::printf("%lld\n", total);

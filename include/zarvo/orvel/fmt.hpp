@@ -103,16 +103,8 @@ struct formatter<zarvo::orvel::process_times<Rep>, char>
 
 template <>
 struct formatter<zarvo::orvel::thread_times, char>
-    : zarvo::orvel::detail::options_formatter<false> {
-  template <class FormatContext>
-  auto format(zarvo::orvel::thread_times const& t, FormatContext& ctx) const {
-    using engine = zarvo::orvel::detail::fmt_engine;
-    return zarvo::orvel::detail::write_padded<engine>(
-        ctx, this->options, [&t](auto out, int) {
-          return zarvo::orvel::detail::put_thread_times<engine>(out, t);
-        });
-  }
-};
+    : zarvo::orvel::detail::value_formatter<zarvo::orvel::detail::fmt_engine,
+                                            zarvo::orvel::thread_times> {};
 
 template <>
 struct formatter<zarvo::system::error_code, char>

@@ -2,19 +2,20 @@
 // from C++20 on.
 //
 //   using namespace zarvo::orvel;
-//   std::format("{}", milliseconds(1500));             // "1500ms"
-//   std::format("{:>8.2}", duration<double>(1.5));     // "   1.50s"
-//   std::format("{:*^12}", seconds(3));                // "*****3s*****"
-//   std::format("{:>{}}", 3s, width);                  // width from an
-//   argument std::format("{}", steady_clock::now());   // "81234567890ns since
-//   epoch" std::format("{}", p1 - p0);               //
-//   "{20000000;10000000;0}ns" std::format("{}", ec);                    //
-//   "system:22"
+//   std::format("{}", milliseconds(1500));            // "1500ms"
+//   std::format("{:>8.2}", duration<double>(1.5));    // "   1.50s"
+//   std::format("{:*^12}", seconds(3));               // "*****3s*****"
+//   std::format("{:>{}}", 3s, 6);                     // "    3s"
+//   std::format("{}", steady_clock::now());  // "81234567890ns since epoch"
+//   std::format("{}", p1 - p0);              // "{20000000;10000000;0}ns"
+//   std::format("{}", thread_watch.elapsed());        // "{31000ns;30000ns}"
+//   std::format("{}", ec);                            // "system:22"
 //
 //   char line[32];
 //   auto r = std::format_to_n(line, sizeof line, "{:>10}", d);  // no memory
 //
-// The same formatters as <zarvo/orvel/fmt.hpp> for fmt, with the same text
+// The same formatters as <zarvo/orvel/fmt.hpp> for fmt (durations, time
+// points, process_times, thread_times, error codes), with the same text
 // and the same options, read by the same code: [[fill]align][width]
 // [.precision], as the standard's chrono formatter spells them. Fill is any
 // one character, align is <, > or ^ (left by default, as for text), width
@@ -43,6 +44,7 @@
 #include <zarvo/orvel/detail/formatting.hpp>
 #include <zarvo/orvel/duration.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
+#include <zarvo/orvel/stopwatch.hpp>
 #include <zarvo/orvel/time_point.hpp>
 #include <zarvo/system/error_code.hpp>
 
@@ -106,6 +108,11 @@ struct formatter<zarvo::orvel::process_times<Rep>, char>
     : zarvo::orvel::detail::value_formatter<zarvo::orvel::detail::std_engine,
                                             zarvo::orvel::process_times<Rep>> {
 };
+
+template <>
+struct formatter<zarvo::orvel::thread_times, char>
+    : zarvo::orvel::detail::value_formatter<zarvo::orvel::detail::std_engine,
+                                            zarvo::orvel::thread_times> {};
 
 template <>
 struct formatter<zarvo::system::error_code, char>

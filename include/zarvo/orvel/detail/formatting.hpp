@@ -427,6 +427,11 @@ Out put_value(Out out, process_times<Rep> const& t, int precision) {
 }
 
 template <class Engine, class Out>
+Out put_value(Out out, thread_times const& t, int) {
+  return put_thread_times<Engine>(out, t);
+}
+
+template <class Engine, class Out>
 Out put_value(Out out, system::error_code const& ec, int) {
   return put_code<Engine>(out, ec);
 }
