@@ -49,12 +49,51 @@
 #include <zarvo/system/error_code.hpp>
 
 #include <cstddef>
+#include <iterator>
 
 #define ZARVO_ORVEL_STD_FORMAT 1
 
 namespace zarvo {
 namespace orvel {
 namespace detail {
+
+// An output iterator that passes each char on to Out. Numbers are formatted
+// through it rather than into the context's own iterator: GCC 14's
+// libstdc++ loses std::format_to_n's limit when a formatter formats into
+// that iterator, and writes past the caller's buffer; through an iterator of
+// ours it buffers in a sink of its own and writes every char through Out.
+template <class Out>
+class char_forwarder {
+ public:
+  using iterator_category = std::output_iterator_tag;
+  using value_type = void;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = void;
+
+  // Assignable as a constant too, which std::output_iterator asks of a
+  // proxy.
+  class writer {
+   public:
+    explicit writer(Out& out) : out_(&out) {}
+    writer const& operator=(char c) const {
+      *(*out_)++ = c;
+      return *this;
+    }
+
+   private:
+    Out* out_;
+  };
+
+  explicit char_forwarder(Out out) : out_(out) {}
+  writer operator*() { return writer(out_); }
+  char_forwarder& operator++() { return *this; }
+  char_forwarder& operator++(int) { return *this; }
+  Out base() const { return out_; }
+
+ private:
+  Out out_;
+};
 
 // What only the standard library can do for the shared formatting of
 // detail/formatting.hpp.
@@ -75,13 +114,16 @@ struct std_engine {
 
   template <class Out, class T>
   static Out write(Out out, T const& v) {
-    return std::format_to(out, "{}", v);
+    return std::format_to(char_forwarder<Out>(out), "{}", v).base();
   }
 
   template <class Out, class T>
   static Out write_float(Out out, T v, float_form form) {
-    if (form.fixed) return std::format_to(out, "{:.{}f}", v, form.digits);
-    return std::format_to(out, "{:.{}g}", v, form.digits);
+    char_forwarder<Out> const to(out);
+    if (form.fixed) {
+      return std::format_to(to, "{:.{}f}", v, form.digits).base();
+    }
+    return std::format_to(to, "{:.{}g}", v, form.digits).base();
   }
 };
 
