@@ -49,7 +49,6 @@
 #include <zarvo/system/error_code.hpp>
 
 #include <cstddef>
-#include <iterator>
 
 #define ZARVO_ORVEL_STD_FORMAT 1
 
@@ -63,35 +62,16 @@ namespace detail {
 // that iterator, and writes past the caller's buffer; through an iterator of
 // ours it buffers in a sink of its own and writes every char through Out.
 template <class Out>
-class char_forwarder {
+class char_forwarder : public put_iterator<char_forwarder<Out>> {
  public:
-  using iterator_category = std::output_iterator_tag;
-  using value_type = void;
-  using difference_type = std::ptrdiff_t;
-  using pointer = void;
-  using reference = void;
-
-  // Assignable as a constant too, which std::output_iterator asks of a
-  // proxy.
-  class writer {
-   public:
-    explicit writer(Out& out) : out_(&out) {}
-    writer const& operator=(char c) const {
-      *(*out_)++ = c;
-      return *this;
-    }
-
-   private:
-    Out* out_;
-  };
-
   explicit char_forwarder(Out out) : out_(out) {}
-  writer operator*() { return writer(out_); }
-  char_forwarder& operator++() { return *this; }
-  char_forwarder& operator++(int) { return *this; }
   Out base() const { return out_; }
 
  private:
+  friend class put_iterator<char_forwarder>::writer;
+
+  void put(char c) { *out_++ = c; }
+
   Out out_;
 };
 

@@ -218,12 +218,13 @@ constexpr bool is_wide(std::uint32_t cp) {
          (cp >= 0x1F900 && cp <= 0x1F9FF);    // supplemental pictographs
 }
 
-// An output iterator that only counts the display columns of the UTF-8 text
-// written through it: a wide code point two, any other one. A byte that
-// does not belong to a well-formed sequence (a stray continuation byte, an
-// overlong form, a surrogate, a cut sequence) counts one column by itself,
-// and decoding starts again at the byte after it.
-class column_counter {
+// An output iterator of chars that hands each one to Sink::put(char), for
+// a Sink derived from it. *it is a proxy, assignable as a constant too,
+// which the standard's output_iterator asks of one, so that std::format_to
+// takes these iterators as fmt::format_to does. ++ returns the iterator
+// itself, not a copy, so that *out++ = c reaches out.
+template <class Sink>
+class put_iterator {
  public:
   using iterator_category = std::output_iterator_tag;
   using value_type = void;
@@ -231,32 +232,40 @@ class column_counter {
   using pointer = void;
   using reference = void;
 
-  // What *out is: assigning a char to it counts the char in out. Assignable
-  // as a constant too, which the standard's output_iterator asks of a
-  // proxy, so that std::format_to takes the counter.
   class writer {
    public:
-    explicit writer(column_counter& counter) : counter_(&counter) {}
+    explicit writer(Sink& sink) : sink_(&sink) {}
     writer const& operator=(char c) const {
-      counter_->put(static_cast<unsigned char>(c));
+      sink_->put(c);
       return *this;
     }
 
    private:
-    column_counter* counter_;
+    Sink* sink_;
   };
 
-  writer operator*() { return writer(*this); }
-  column_counter& operator++() { return *this; }
-  // Returns itself, not a copy, so that *out++ = c counts in out.
-  column_counter& operator++(int) { return *this; }
+  writer operator*() { return writer(static_cast<Sink&>(*this)); }
+  Sink& operator++() { return static_cast<Sink&>(*this); }
+  Sink& operator++(int) { return static_cast<Sink&>(*this); }
+};
 
+// An output iterator that only counts the display columns of the UTF-8 text
+// written through it: a wide code point two, any other one. A byte that
+// does not belong to a well-formed sequence (a stray continuation byte, an
+// overlong form, a surrogate, a cut sequence) counts one column by itself,
+// and decoding starts again at the byte after it.
+class column_counter : public put_iterator<column_counter> {
+ public:
   // The columns of everything written, a sequence still open counting one
   // column a byte.
   std::size_t count() const { return columns_ + pending_size_; }
 
  private:
-  void put(unsigned char b) {
+  friend class put_iterator<column_counter>::writer;
+
+  void put(char c) { put_byte(static_cast<unsigned char>(c)); }
+
+  void put_byte(unsigned char b) {
     if (pending_size_ != 0) {
       if ((b & 0xC0u) == 0x80u) {
         pending_[pending_size_++] = b;
