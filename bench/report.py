@@ -81,6 +81,23 @@ LAYER_ROWS = [
                    "clock_gettime(CLOCK_THREAD_CPUTIME_ID)")]),
 ]
 
+# What a user reads at a glance: each clock beside the call a user would
+# make instead for the same answer.
+USER_ROWS = [
+    ("system_clock::now()", "orvel_system_now",
+     "std_system_now", "std::chrono::system_clock::now()"),
+    ("steady_clock::now()", "orvel_steady_now",
+     "std_steady_now", "std::chrono::steady_clock::now()"),
+    ("thread_clock::now()", "orvel_thread_now",
+     "std_clock_thread_cputime", "clock_gettime(CLOCK_THREAD_CPUTIME_ID)"),
+    ("process_user_cpu_clock::now()",
+     "orvel_process_now<orvel::process_user_cpu_clock>",
+     "std_getrusage_self", "getrusage(RUSAGE_SELF)"),
+    ("process_cpu_clock::now() (all three)",
+     "orvel_process_now<orvel::process_cpu_clock>",
+     "std_getrusage_self", "getrusage(RUSAGE_SELF)"),
+]
+
 FAILURES = [("steady_failure", "steady_clock (timebase fails)"),
             ("thread_failure", "thread_clock (thread_info fails)"),
             ("process_failure", "process_cpu_clock (times fails)")]
@@ -127,7 +144,9 @@ def xml_escape(text):
             .replace(">", "&gt;").replace('"', "&quot;"))
 
 
-def ratio_chart(bars, target, caption):
+def ratio_chart(bars, target, caption,
+                axis="ratio of medians, entry point / its required platform "
+                     "calls (dashed: target)"):
     """An SVG bar chart, as text: one horizontal bar per (label, ratio), with
     lines at 1 and at the target. Standard library only: the SVG is written
     out directly."""
@@ -160,9 +179,8 @@ def ratio_chart(bars, target, caption):
                    '%s/>' % (x(value), top - 4, x(value), axis_y, dash))
         out.append('<text x="%.1f" y="%d" text-anchor="middle">%.2f</text>'
                    % (x(value), axis_y + 14, value))
-    out.append('<text x="%d" y="%d">ratio of medians, entry point / its '
-               'required platform calls (dashed: target)</text>'
-               % (label_w, axis_y + 26))
+    out.append('<text x="%d" y="%d">%s</text>'
+               % (label_w, axis_y + 26, xml_escape(axis)))
     out.append("</svg>")
     return "\n".join(out) + "\n"
 
@@ -288,6 +306,9 @@ def main():
     parser.add_argument("--chart", metavar="SVG",
                         help="also write the chart of every entry point's "
                              "ratio to its required calls to SVG")
+    parser.add_argument("--summary-chart", metavar="SVG",
+                        help="also write the chart of each clock's ratio to "
+                             "the call a user would make instead to SVG")
     parser.add_argument("--save-json", metavar="DIR",
                         help="also keep the raw JSON of each program in DIR")
     args = parser.parse_args()
@@ -330,6 +351,15 @@ def main():
     if build_type != "Release":
         out.append("")
         out.append("Warning: not a Release build; these figures say little.")
+    out.append("")
+
+    # The summary: each clock beside what a user would call instead.
+    out.append("| Clock | Cost | Instead | Cost | Ratio |")
+    out.append("|---|---:|---|---:|---:|")
+    for label, key, alt_key, alt_label in USER_ROWS:
+        out.append("| `%s` | %s | `%s` | %s | %s |" % (
+            label, fmt_ns(ns(key)), alt_label, fmt_ns(ns(alt_key)),
+            fmt_ratio(ns(key) / ns(alt_key))))
     out.append("")
 
     # Entry points against their required calls and the alternatives.
@@ -479,6 +509,18 @@ def main():
     out.extend(growth_table("Threads alive", ALIVE_ROWS, alive))
     out.extend(growth_table("Threads reading at once", CONTENDED_ROWS,
                             contended))
+
+    if args.summary_chart:
+        bars = [("%s / %s" % (label.split("::")[0], alt_label),
+                 ns(key) / ns(alt_key))
+                for label, key, alt_key, alt_label in USER_ROWS]
+        with open(args.summary_chart, "w") as f:
+            f.write(ratio_chart(
+                bars, ENTRY_TARGET,
+                "Each clock against the call you would make instead, %s"
+                % when.strftime("%Y-%m-%d %H:%M UTC"),
+                axis="ratio of medians, our clock / the call instead "
+                     "(dashed: 1.05)"))
 
     if args.chart:
         bars = [(label, ns(key) / ns(raw[0]))
