@@ -93,7 +93,7 @@ USER_ROWS = [
     ("process_user_cpu_clock::now()",
      "orvel_process_now<orvel::process_user_cpu_clock>",
      "std_getrusage_self", "getrusage(RUSAGE_SELF)"),
-    ("process_cpu_clock::now() (all three)",
+    ("process_cpu_clock::now()",
      "orvel_process_now<orvel::process_cpu_clock>",
      "std_getrusage_self", "getrusage(RUSAGE_SELF)"),
 ]
