@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstring>
@@ -180,10 +181,21 @@ TEST(MachLayer, RefusesWhatItCannotAnswer) {
   mach_port_t const own = pthread_mach_thread_np(pthread_self());
   ASSERT_NE(own, MACH_PORT_NULL);
 
-  // A thread that has exited: its id names no thread any more.
+  // A thread that has exited: its id names no thread any more. The join
+  // returns when the thread has cleared its id, a moment before the kernel
+  // lets go of it, and until then the kernel still answers for it (with its
+  // real time, no garbage); so the case waits until the kernel says the id
+  // names no thread of the process.
   mach_port_t exited = MACH_PORT_NULL;
   std::thread([&] { exited = pthread_mach_thread_np(pthread_self()); }).join();
   ASSERT_NE(exited, MACH_PORT_NULL);
+  bool gone = false;
+  for (int i = 0; i < 5000 && !gone; ++i) {
+    gone = syscall(SYS_tgkill, getpid(), static_cast<pid_t>(exited), 0) != 0 &&
+           errno == ESRCH;
+    if (!gone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_TRUE(gone) << "the kernel kept the exited thread for 5 s";
 
   // A thread of another process: a child's one thread has the child's id.
   pid_t const child = fork();
