@@ -72,8 +72,12 @@ struct tolerances {
   // times() counts in ticks, and a process reading truncates the user and
   // system halves (and the children's) separately.
   long long process;
-  // The per-thread times come from the scheduler's account, which may be a
-  // scheduling tick behind the kernel's own thread clock.
+  // times()' real count is the kernel's tick counter, which a loaded or
+  // virtual machine brings up to date late (the CPU that keeps it waits to
+  // run), so it can sit several ticks behind CLOCK_MONOTONIC for a moment.
+  long long real;
+  // The thread clock truncates to the microsecond; where the platform
+  // charges CPU time at its timer (Windows), it moves in those steps.
   long long thread;
 };
 
@@ -149,9 +153,8 @@ void read_every_clock(thread_report& r, tolerances tol, process_baseline base) {
         long long const t =
             count(read<orvel::process_real_cpu_clock>(form, r.uncleared));
         long long const after = kernel_ns(CLOCK_MONOTONIC);
-        r.check("process_real_cpu_clock",
-                before + base.real_offset - tol.process, t,
-                after + base.real_offset + tol.process, i);
+        r.check("process_real_cpu_clock", before + base.real_offset - tol.real,
+                t, after + base.real_offset + tol.real, i);
         break;
       }
       // The kernel's process clock bounds user plus system; alone, each
@@ -182,8 +185,8 @@ void read_every_clock(thread_report& r, tolerances tol, process_baseline base) {
         long long const after = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
         long long const mono_after = kernel_ns(CLOCK_MONOTONIC);
         r.check("process_cpu_clock real",
-                mono_before + base.real_offset - tol.process, t.real,
-                mono_after + base.real_offset + tol.process, i);
+                mono_before + base.real_offset - tol.real, t.real,
+                mono_after + base.real_offset + tol.real, i);
         r.check("process_cpu_clock user", 0, t.user,
                 after + base.children + tol.process, i);
         r.check("process_cpu_clock system", 0, t.system,
@@ -199,7 +202,7 @@ void read_every_clock(thread_report& r, tolerances tol, process_baseline base) {
 
 TEST(concurrent_readings, every_clock_from_twice_as_many_threads_as_cores) {
   long long const tick = zarvo_test::process_tick_ns();
-  tolerances const tol{3 * tick, 20000000};
+  tolerances const tol{3 * tick, 10 * tick, 20000000};
 
   process_baseline base;
   {
