@@ -32,7 +32,7 @@
 #ifndef ZARVO_ORVEL_IO_HPP
 #define ZARVO_ORVEL_IO_HPP
 
-#include <zarvo/orvel/detail/unit.hpp>
+#include <zarvo/orvel/detail/formatting.hpp>
 #include <zarvo/orvel/duration.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
 #include <zarvo/orvel/stopwatch.hpp>
@@ -46,16 +46,39 @@ namespace zarvo {
 namespace orvel {
 namespace detail {
 
-template <class CharT, class Traits, class Period>
-void put_unit(std::basic_ostream<CharT, Traits>& os) {
-  if (char const* symbol = unit_symbol<Period>()) {
-    os << symbol;
-  } else {
-    os << '[' << Period::num;
-    if (Period::den != 1) os << '/' << Period::den;
-    os << "]s";
+// An output iterator of chars into a stream, each widened as the stream
+// widens a char, for the shared writer of detail/formatting.hpp.
+template <class CharT, class Traits>
+class stream_writer : public put_iterator<stream_writer<CharT, Traits>> {
+ public:
+  explicit stream_writer(std::basic_ostream<CharT, Traits>& os) : os_(&os) {}
+  std::basic_ostream<CharT, Traits>& stream() const { return *os_; }
+
+ private:
+  friend class put_iterator<stream_writer>::writer;
+
+  void put(char c) { *os_ << c; }
+
+  std::basic_ostream<CharT, Traits>* os_;
+};
+
+// The stream's engine: a number goes to the stream as it is, under the
+// stream's flags, precision and locale, whatever form the writer asks of a
+// floating count (it asks for the default, which the stream's default
+// precision writes alike).
+struct stream_engine {
+  template <class Out, class T>
+  static Out write(Out out, T const& v) {
+    out.stream() << v;
+    return out;
   }
-}
+
+  template <class Out, class T>
+  static Out write_float(Out out, T v, float_form) {
+    out.stream() << v;
+    return out;
+  }
+};
 
 // A stream for one value, formatting as `os` would but without its width,
 // which applies to the finished text.
@@ -80,40 +103,41 @@ class value_stream {
   std::basic_ostringstream<CharT, Traits> out_;
 };
 
+// Writes a value's text into a stream for it, then that text to `os` in
+// one piece.
+template <class CharT, class Traits, class T>
+std::basic_ostream<CharT, Traits>& print(std::basic_ostream<CharT, Traits>& os,
+                                         T const& value) {
+  value_stream<CharT, Traits> v(os);
+  put_value<stream_engine>(stream_writer<CharT, Traits>(v.stream()), value, -1);
+  return v.write_to(os);
+}
+
 }  // namespace detail
 
 template <class CharT, class Traits, class Rep>
 std::basic_ostream<CharT, Traits>& operator<<(
     std::basic_ostream<CharT, Traits>& os, process_times<Rep> const& t) {
-  detail::value_stream<CharT, Traits> v(os);
-  v.stream() << '{' << t.real << ';' << t.user << ';' << t.system << '}';
-  return v.write_to(os);
+  return detail::print(os, t);
 }
 
 template <class CharT, class Traits>
 std::basic_ostream<CharT, Traits>& operator<<(
     std::basic_ostream<CharT, Traits>& os, thread_times const& t) {
-  detail::value_stream<CharT, Traits> v(os);
-  v.stream() << '{' << t.real << ';' << t.cpu << '}';
-  return v.write_to(os);
+  return detail::print(os, t);
 }
 
 template <class CharT, class Traits, class Rep, class Period>
 std::basic_ostream<CharT, Traits>& operator<<(
     std::basic_ostream<CharT, Traits>& os, duration<Rep, Period> const& d) {
-  detail::value_stream<CharT, Traits> v(os);
-  v.stream() << d.count();
-  detail::put_unit<CharT, Traits, typename Period::type>(v.stream());
-  return v.write_to(os);
+  return detail::print(os, d);
 }
 
 template <class CharT, class Traits, class Clock, class Duration>
 std::basic_ostream<CharT, Traits>& operator<<(
     std::basic_ostream<CharT, Traits>& os,
     time_point<Clock, Duration> const& t) {
-  detail::value_stream<CharT, Traits> v(os);
-  v.stream() << t.time_since_epoch() << " since epoch";
-  return v.write_to(os);
+  return detail::print(os, t);
 }
 
 }  // namespace orvel
@@ -123,17 +147,13 @@ namespace system {
 template <class CharT, class Traits>
 std::basic_ostream<CharT, Traits>& operator<<(
     std::basic_ostream<CharT, Traits>& os, error_code const& ec) {
-  orvel::detail::value_stream<CharT, Traits> v(os);
-  v.stream() << ec.category().name() << ':' << ec.value();
-  return v.write_to(os);
+  return orvel::detail::print(os, ec);
 }
 
 template <class CharT, class Traits>
 std::basic_ostream<CharT, Traits>& operator<<(
     std::basic_ostream<CharT, Traits>& os, error_condition const& ec) {
-  orvel::detail::value_stream<CharT, Traits> v(os);
-  v.stream() << ec.category().name() << ':' << ec.value();
-  return v.write_to(os);
+  return orvel::detail::print(os, ec);
 }
 
 }  // namespace system

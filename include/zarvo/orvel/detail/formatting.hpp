@@ -1,28 +1,31 @@
-// zarvo/orvel/detail/formatting.hpp: what every formatter of time values
-// and error codes shares, whichever formatting library calls it: reading
-// the format options, the text of each value, and padding it to a width.
+// zarvo/orvel/detail/formatting.hpp: the one writer of the text of time
+// values and error codes, for operator<< and for every formatting library,
+// and what the formatters share besides: reading the format options and
+// padding the text to a width.
 //
-// A formatting library plugs in through an engine, a class of static
-// members that does what only that library can:
+// Whoever writes the text plugs in through an engine, a class of static
+// members that does what only it can:
 //
 //   struct engine {
-//     using error = ...;  // its format_error, constructible from char const*
-//     // The value of argument `id`, a width or a precision: visit it with
-//     // option_argument_value<error>.
-//     template <class Context> static int argument(Context& ctx, int id);
 //     // A number (an integer count, a period's num or den) as "{}" writes it.
 //     template <class Out, class T> static Out write(Out out, T const& v);
 //     // A floating count in the given form: "{:.{}f}" or "{:.{}g}".
 //     template <class Out, class T>
 //     static Out write_float(Out out, T v, float_form form);
+//
+//     // Only for value_formatter, the formatters of a formatting library:
+//     using error = ...;  // its format_error, constructible from char const*
+//     // The value of argument `id`, a width or a precision: visit it with
+//     // option_argument_value<error>.
+//     template <class Context> static int argument(Context& ctx, int id);
 //   };
 //
-// <zarvo/orvel/fmt.hpp> holds fmt's engine and formatters; nothing here
-// includes a formatting library.
+// <zarvo/orvel/fmt.hpp> and <zarvo/orvel/format.hpp> hold the engines and
+// formatters of fmt and std::format, <zarvo/orvel/io.hpp> the stream's;
+// nothing here includes a formatting library or a stream.
 #ifndef ZARVO_ORVEL_DETAIL_FORMATTING_HPP
 #define ZARVO_ORVEL_DETAIL_FORMATTING_HPP
 
-#include <zarvo/orvel/detail/unit.hpp>
 #include <zarvo/orvel/duration.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
 #include <zarvo/orvel/stopwatch.hpp>
@@ -38,6 +41,21 @@
 namespace zarvo {
 namespace orvel {
 namespace detail {
+
+// The symbol of a period with a name of its own, or null; any other period
+// is written [N]s or [N/D]s, in seconds. "us" is ASCII, so that the text is
+// the same in every encoding.
+template <class Period>
+constexpr char const* unit_symbol() {
+  return Period::num == 1 && Period::den == 1000000000 ? "ns"
+         : Period::num == 1 && Period::den == 1000000  ? "us"
+         : Period::num == 1 && Period::den == 1000     ? "ms"
+         : Period::num == 1 && Period::den == 1        ? "s"
+         : Period::num == 60 && Period::den == 1       ? "min"
+         : Period::num == 3600 && Period::den == 1     ? "h"
+         : Period::num == 86400 && Period::den == 1    ? "d"
+                                                       : nullptr;
+}
 
 // Whether a count (or each member of a process_times) is floating, so that
 // a precision applies to it.
@@ -419,7 +437,8 @@ auto write_padded(Context& ctx, format_options const& options, Write write) {
   return put_fill(out, options, padding - before);
 }
 
-// The text of each value a formatter takes.
+// The text of each value a formatter or operator<< takes; precision is -1
+// where the options have none.
 template <class Engine, class Out, class Rep, class Period>
 Out put_value(Out out, duration<Rep, Period> const& d, int precision) {
   return put_duration<Engine>(out, d, precision);
