@@ -13,6 +13,9 @@
 # compiled with that library's flags when pkg-config finds it, and skipped,
 # with the reason printed, when not.
 #
+# Headers outside zarvo/orvel/ (error reporting, exception transport) must
+# not reach one inside it.
+#
 # Usage: test/headers/check_headers.sh   (JOBS=n to set the parallelism)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -196,6 +199,23 @@ while IFS= read -r unit; do
 done <"$units"
 if [ "$status" -ne 0 ]; then
   echo "header check failed: macros leak" >&2
+  exit 1
+fi
+# Error reporting and exception transport stand below the clocks: no
+# header outside zarvo/orvel/ but the umbrella <zarvo/orvel.hpp> reaches one
+# inside it, so that they can be used, and moved, without the clocks.
+while IFS= read -r header; do
+  reached="$(g++ -std=c++17 -MM -I"$root/include" -I"$work/abi_0" -x c++ \
+      "$header" | tr ' \\' '\n\n' | grep -E '(^|/)include/zarvo/orvel/' ||
+      true)"
+  if [ -n "$reached" ]; then
+    echo "FAILED: ${header#include/} includes the clocks' headers:" $reached >&2
+    status=1
+  fi
+done < <(find include/zarvo -name '*.hpp' ! -path 'include/zarvo/orvel/*' \
+    ! -path include/zarvo/orvel.hpp | LC_ALL=C sort)
+if [ "$status" -ne 0 ]; then
+  echo "header check failed: layering" >&2
   exit 1
 fi
 echo "header check: $total compiles clean ($(wc -l <"$configs") configurations," \

@@ -26,7 +26,7 @@
 #ifndef ZARVO_ORVEL_DURATION_HPP
 #define ZARVO_ORVEL_DURATION_HPP
 
-#include <zarvo/orvel/detail/print_hint.hpp>
+#include <zarvo/detail/print_hint.hpp>
 #include <zarvo/orvel/detail/three_way.hpp>
 #include <zarvo/ratio.hpp>
 #include <zarvo/type_traits.hpp>

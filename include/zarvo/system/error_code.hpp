@@ -24,7 +24,7 @@
 #ifndef ZARVO_SYSTEM_ERROR_CODE_HPP
 #define ZARVO_SYSTEM_ERROR_CODE_HPP
 
-#include <zarvo/orvel/detail/print_hint.hpp>
+#include <zarvo/detail/print_hint.hpp>
 #include <zarvo/system/detail/generic_category.hpp>
 
 #include <cerrno>
