@@ -24,9 +24,15 @@
 # zarvo_orvel_limit_exports (its linker's file) and one in
 # zarvo_orvel_exported_names (how its images list their exports).
 #
+# A static library has no exports to limit: whatever links it sees every
+# global symbol of its objects, and the version node, which only a shared
+# object carries, is not there. What holds for it is that the archive
+# defines every name of the list (zarvo_orvel_check_archive).
+#
 # As a module: include() it and call the functions. As a script, the check:
 #   cmake -DABI=elf -DLIBRARY=lib.so -DNM=nm [-DVERSION_NODE=node]
 #         -P cmake/exports.cmake
+#   cmake -DABI=elf -DLIBRARY=lib.a -DNM=nm -DARCHIVE=ON -P cmake/exports.cmake
 cmake_policy(VERSION 3.25)
 include_guard(GLOBAL)
 
@@ -281,6 +287,43 @@ function(zarvo_orvel_check_exports abi library nm out_var)
   set(${out_var} "${report}" PARENT_SCOPE)
 endfunction()
 
+# Sets out_var to a report of the list's names that the static library
+# LIBRARY, built for ABI, does not define as global symbols, or to "".
+function(zarvo_orvel_check_archive abi library nm out_var)
+  zarvo_orvel_exports_for(${abi} expected DESCRIPTIONS descriptions)
+  execute_process(COMMAND ${nm} -g --defined-only "${library}"
+    OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${nm} -g --defined-only ${library} failed: ${status}")
+  endif()
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(defined "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] (.+)$")
+      list(APPEND defined "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  set(missing "")
+  set(i 0)
+  foreach(name IN LISTS expected)
+    list(GET descriptions ${i} description)
+    math(EXPR i "${i} + 1")
+    if(NOT name IN_LIST defined)
+      list(APPEND missing "${name}  ${description}")
+    endif()
+  endforeach()
+  set(report "")
+  if(missing)
+    string(REPLACE ";" "\n  " missing_text "${missing}")
+    string(CONCAT report "${library} does not define these names of "
+      "${ZARVO_ORVEL_EXPORT_LIST}:\n  ${missing_text}\n")
+  else()
+    list(LENGTH expected count)
+    message(STATUS "${library}: defines all ${count} listed names")
+  endif()
+  set(${out_var} "${report}" PARENT_SCOPE)
+endfunction()
+
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   if(NOT ABI OR NOT LIBRARY)
     message(FATAL_ERROR "usage: cmake -DABI=elf -DLIBRARY=lib.so -DNM=nm "
@@ -289,8 +332,12 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   if(NOT NM)
     set(NM nm)
   endif()
-  zarvo_orvel_check_exports(${ABI} "${LIBRARY}" "${NM}" report
-    VERSION_NODE "${VERSION_NODE}")
+  if(ARCHIVE)
+    zarvo_orvel_check_archive(${ABI} "${LIBRARY}" "${NM}" report)
+  else()
+    zarvo_orvel_check_exports(${ABI} "${LIBRARY}" "${NM}" report
+      VERSION_NODE "${VERSION_NODE}")
+  endif()
   if(report)
     message(FATAL_ERROR "${report}")
   endif()

@@ -1,7 +1,13 @@
 # What the library image makes the dynamic loader run, read from the image
 # itself. Usage:
 #   cmake -DCHECK=load|exit -DLIBRARY=lib.so -DNM=nm -DREADELF=readelf
-#         -P library_image.cmake
+#         [-DARCHIVE=ON] -P library_image.cmake
+#
+# With ARCHIVE, LIBRARY is the static library, whose objects become part of
+# a program: none of them may have a constructor or destructor section
+# (.init_array, .fini_array, .ctors, .dtors, .preinit_array) or call an
+# at-exit registration, so linking them adds nothing to the program's load
+# or exit. The category objects are checked as for the shared library.
 #
 # load: loading runs no code of ours. No static constructor exists, the
 #       only .init_array entry is the toolchain's frame_dummy, and both
@@ -91,6 +97,16 @@ run_tool(symbols ${NM} ${LIBRARY})
 run_tool(sections ${READELF} -W -S ${LIBRARY})
 run_tool(relocations ${READELF} -W -r ${LIBRARY})
 
+if(ARCHIVE)
+  foreach(line IN LISTS sections)
+    if(line MATCHES "\\] (\\.(init_array|fini_array|ctors|dtors|preinit_array))[. ]")
+      message(FATAL_ERROR "an object of ${LIBRARY} has a section that runs "
+        "code at load or exit: ${line}")
+    endif()
+  endforeach()
+  message(STATUS "no object has a constructor or destructor section")
+endif()
+
 if(CHECK STREQUAL "load")
   foreach(line IN LISTS symbols)
     if(line MATCHES "_GLOBAL__(sub_)?I_")
@@ -102,12 +118,27 @@ if(CHECK STREQUAL "load")
       message(FATAL_ERROR "${LIBRARY} has a constructor section: ${line}")
     endif()
   endforeach()
-  symbol_address("${symbols}" frame_dummy frame_dummy)
-  expect_only_entry("${sections}" "${relocations}" .init_array
-    frame_dummy ${frame_dummy})
+  if(NOT ARCHIVE)
+    symbol_address("${symbols}" frame_dummy frame_dummy)
+    expect_only_entry("${sections}" "${relocations}" .init_array
+      frame_dummy ${frame_dummy})
+  endif()
 
   # Zero-filled (.bss) objects with a guard: nothing builds them at load,
-  # and no relocation makes them up either.
+  # and no relocation makes them up either. In the archive's objects they
+  # are unique globals (the version script makes them local in the shared
+  # library), which nm shows as "u" whatever their section; the section is
+  # read from nm's System V format instead.
+  if(ARCHIVE)
+    run_tool(placed ${NM} -f sysv ${LIBRARY})
+    set(symbols "")
+    foreach(line IN LISTS placed)
+      # name|value|class|type|size|line|section
+      if(line MATCHES "^([^ |]+) *\\|.*\\|\\.bss(\\.|$)")
+        list(APPEND symbols "0 b ${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+  endif()
   foreach(accessor
       "6detail21system_error_category8instanceEvE24system_category_instance"
       "6detail22generic_error_category8instanceEvE25generic_category_instance")
@@ -128,15 +159,21 @@ if(CHECK STREQUAL "load")
   endforeach()
   message(STATUS "no static constructors; both categories built on first use")
 elseif(CHECK STREQUAL "exit")
-  run_tool(imports ${NM} -D -u ${LIBRARY})
+  if(ARCHIVE)
+    run_tool(imports ${NM} -u ${LIBRARY})
+  else()
+    run_tool(imports ${NM} -D -u ${LIBRARY})
+  endif()
   foreach(line IN LISTS imports)
     if(line MATCHES " (__cxa_atexit|atexit|on_exit|__cxa_thread_atexit|__cxa_thread_atexit_impl)(@|$)")
       message(FATAL_ERROR "${LIBRARY} imports ${CMAKE_MATCH_1}: ${line}")
     endif()
   endforeach()
-  symbol_address("${symbols}" __do_global_dtors_aux dtors_aux)
-  expect_only_entry("${sections}" "${relocations}" .fini_array
-    __do_global_dtors_aux ${dtors_aux})
+  if(NOT ARCHIVE)
+    symbol_address("${symbols}" __do_global_dtors_aux dtors_aux)
+    expect_only_entry("${sections}" "${relocations}" .fini_array
+      __do_global_dtors_aux ${dtors_aux})
+  endif()
   message(STATUS "nothing registered to run at exit")
 else()
   message(FATAL_ERROR "CHECK must be load or exit, not '${CHECK}'")

@@ -18,6 +18,10 @@
 # library installed nothing of its own with them.
 # A step that cannot run on this machine prints "SKIPPED: <why>".
 #
+# With -DSTATIC=ON the library was built static: pkg-config is asked for
+# the static link (--static, which adds Libs.private), and every route's
+# program must have the library linked in, with no shared one to load.
+#
 # For a cross build, [-DTOOLCHAIN_FILE=file -DEMULATOR=command|arguments
 # -DEXE_SUFFIX=.exe]: the consumer is built with the same toolchain and run
 # under the same emulator. A Windows program finds its DLLs on the path, not
@@ -41,6 +45,23 @@ endfunction()
 
 function(skip why)
   message("SKIPPED: ${why}")
+endfunction()
+
+# A program linked against the static library needs no shared one of ours.
+function(expect_linked_in program)
+  if(NOT STATIC)
+    return()
+  endif()
+  find_program(readelf NAMES readelf llvm-readelf REQUIRED)
+  execute_process(COMMAND ${readelf} -d ${program}
+    OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "readelf -d ${program} failed")
+  endif()
+  if(dynamic MATCHES "libzarvo_orvel")
+    message(FATAL_ERROR "${program} loads a shared zarvo_orvel, not the "
+      "static library: ${dynamic}")
+  endif()
 endfunction()
 
 # Runs the consumer program built into dir, finding the library's DLL, for
@@ -86,7 +107,12 @@ if(STEP STREQUAL "pkg-config")
   if(PREFIX)
     set(ENV{PKG_CONFIG_PATH} ${PREFIX}/lib/pkgconfig)
   endif()
-  execute_process(COMMAND ${pkg_config} --cflags --libs zarvo_orvel
+  set(static_flag "")
+  if(STATIC)
+    set(static_flag --static)
+  endif()
+  execute_process(COMMAND ${pkg_config} --cflags --libs ${static_flag}
+      zarvo_orvel
     OUTPUT_VARIABLE flags OUTPUT_STRIP_TRAILING_WHITESPACE
     RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
@@ -106,12 +132,18 @@ if(STEP STREQUAL "pkg-config")
   run(${CXX} ${cxx_flags} -std=c++${STD}
     -DZARVO_CONSUMER_CPLUSPLUS=${cplusplus_${STD}} ${SOURCE_DIR}/examples/consumer/consumer.cpp ${flags} ${lookup}
     -o ${build}/consumer${EXE_SUFFIX})
+  expect_linked_in(${build}/consumer${EXE_SUFFIX})
   run_consumer(${build}/consumer "${PREFIX}/bin")
   return()
 endif()
 
 set(configure_args -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
   -DZARVO_CONSUMER_VIA=${STEP} -DZARVO_CONSUMER_STD=${STD})
+if(STATIC)
+  # The subproject routes build the library as the consumer asks, the CMake
+  # way.
+  list(APPEND configure_args -DBUILD_SHARED_LIBS=OFF)
+endif()
 if(TOOLCHAIN_FILE)
   list(APPEND configure_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE})
 endif()
@@ -149,6 +181,7 @@ endif()
 run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/consumer -B ${build}/build
   ${configure_args})
 run(${CMAKE_COMMAND} --build ${build}/build)
+expect_linked_in(${build}/build/consumer${EXE_SUFFIX})
 if(STEP STREQUAL "cmake" AND PREFIX)
   run_consumer(${build}/build/consumer "${PREFIX}/bin")
 else()

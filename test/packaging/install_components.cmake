@@ -3,8 +3,11 @@
 # Windows, the DLL); the development component is everything else a
 # consumer builds with (there, the import library where the unversioned
 # link would be); together they are exactly what a plain install writes.
+# A static library has no runtime: the component is empty, and the archive
+# is development.
 # Usage: cmake -DBUILD_DIR=... -DWORK_DIR=... -DLIBDIR=lib -DVERSION=x.y.z
-#              -DMAJOR=x [-DPLATFORM=windows] -P install_components.cmake
+#              -DMAJOR=x [-DPLATFORM=windows] [-DSTATIC=ON]
+#              -P install_components.cmake
 cmake_minimum_required(VERSION 3.25)
 function(install_into prefix)
   file(REMOVE_RECURSE ${prefix})
@@ -30,7 +33,10 @@ files_in(${WORK_DIR}/development development)
 files_in(${WORK_DIR}/all all)
 
 set(failures "")
-if(PLATFORM STREQUAL "windows")
+if(STATIC)
+  set(expected_runtime "")
+  set(linked ${LIBDIR}/libzarvo_orvel.a)
+elseif(PLATFORM STREQUAL "windows")
   set(expected_runtime bin/zarvo_orvel.dll)
   set(linked ${LIBDIR}/libzarvo_orvel.dll.a)
 else()
