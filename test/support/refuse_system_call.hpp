@@ -20,6 +20,10 @@ namespace test_support {
 constexpr unsigned filter_arch = AUDIT_ARCH_X86_64;
 #elif defined(__aarch64__)
 constexpr unsigned filter_arch = AUDIT_ARCH_AARCH64;
+#elif defined(__riscv) && __riscv_xlen == 64
+constexpr unsigned filter_arch = AUDIT_ARCH_RISCV64;
+#elif defined(__s390x__)
+constexpr unsigned filter_arch = AUDIT_ARCH_S390X;
 #else
 #error "no seccomp architecture for this target"
 #endif
