@@ -54,7 +54,7 @@ static_assert(sizeof zarvo_test::failing_clocks /
 
 template <class Failure, bool ReadWhat>
 void orvel_throw(benchmark::State& state) {
-  fake::reset();
+  zarvo_test::fake::reset();
   Failure::arm();
   for (auto _ : state) {
     Failure::arm();
@@ -65,12 +65,12 @@ void orvel_throw(benchmark::State& state) {
       benchmark::DoNotOptimize(&e);
     }
   }
-  fake::reset();
+  zarvo_test::fake::reset();
 }
 
 template <class Failure, bool ReadWhat>
 void std_throw(benchmark::State& state) {
-  fake::reset();
+  zarvo_test::fake::reset();
   for (auto _ : state) {
     // The same scripting cost as the library side.
     Failure::arm();
@@ -82,7 +82,7 @@ void std_throw(benchmark::State& state) {
       benchmark::DoNotOptimize(&e);
     }
   }
-  fake::reset();
+  zarvo_test::fake::reset();
 }
 
 template <class Failure>
@@ -93,7 +93,7 @@ template <class Failure>
 
 template <class Failure, bool ReadWhat>
 void std_throw_below(benchmark::State& state) {
-  fake::reset();
+  zarvo_test::fake::reset();
   for (auto _ : state) {
     Failure::arm();
     try {
@@ -103,7 +103,7 @@ void std_throw_below(benchmark::State& state) {
       benchmark::DoNotOptimize(&e);
     }
   }
-  fake::reset();
+  zarvo_test::fake::reset();
 }
 
 BENCHMARK_TEMPLATE(orvel_throw, steady_failure, false);

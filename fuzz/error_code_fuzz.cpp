@@ -16,12 +16,11 @@
 
 namespace {
 
-namespace zsys = zarvo::system;
-using zsys::error_category;
-using zsys::error_code;
-using zsys::error_condition;
-using zsys::generic_category;
-using zsys::system_category;
+using zarvo::system::error_category;
+using zarvo::system::error_code;
+using zarvo::system::error_condition;
+using zarvo::system::generic_category;
+using zarvo::system::system_category;
 
 using zarvo_test::system_id;
 using zarvo_test::system_twin_category;
@@ -84,7 +83,8 @@ bool same_category(error_category const& a, error_category const& b) {
 // values with a portable meaning to the generic one; every other category
 // here keeps the value in itself.
 error_condition expected_condition(int ev, error_category const& cat) {
-  if (&cat == &system_category() && zsys::detail::is_generic_value(ev)) {
+  if (&cat == &system_category() &&
+      zarvo::system::detail::is_generic_value(ev)) {
     return error_condition(ev, generic_category());
   }
   return error_condition(ev, cat);

@@ -62,7 +62,7 @@ void check_exact_buffer(error_category const& cat, int ev, unsigned long len,
 }  // namespace
 
 int run_one(std::uint8_t const* data, std::size_t size) {
-  fake::scoped_reset const fake_guard;
+  zarvo_test::fake::scoped_reset const fake_guard;
   fuzz::input in(data, size);
   std::uint8_t const mode = in.take<std::uint8_t>();
   int const ev = in.take<std::int32_t>();
@@ -85,7 +85,7 @@ int run_one(std::uint8_t const* data, std::size_t size) {
   char const* constant = nullptr;
   if (built_in) {
     if (no_platform_text) {
-      fake::strerror_returns_null();
+      zarvo_test::fake::strerror_returns_null();
       full = "Unknown error";
       has_text = false;
       constant = "Unknown error";

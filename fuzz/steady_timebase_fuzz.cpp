@@ -43,10 +43,10 @@ struct script {
 
   // Each reading starts from a fresh fake, so no status is left over for it.
   void apply() const {
-    fake::reset();
-    fake::set_timebase(numer, denom);
-    fake::set_ticks(ticks);
-    fake::set_timebase_statuses({first_status, second_status});
+    zarvo_test::fake::reset();
+    zarvo_test::fake::set_timebase(numer, denom);
+    zarvo_test::fake::set_ticks(ticks);
+    zarvo_test::fake::set_timebase_statuses({first_status, second_status});
   }
 };
 
@@ -68,7 +68,7 @@ int expected_failure(script const& s) {
 }  // namespace
 
 int run_one(std::uint8_t const* data, std::size_t size) {
-  fake::scoped_reset const fake_guard;
+  zarvo_test::fake::scoped_reset const fake_guard;
   fuzz::input in(data, size);
   script s{};
   s.numer = in.take<std::uint32_t>();
@@ -99,9 +99,9 @@ int run_one(std::uint8_t const* data, std::size_t size) {
     FUZZ_CHECK(plain == expected)
         << "now() at " << s.numer << "/" << s.denom << ", ticks " << s.ticks
         << ": " << plain << ", expected " << expected;
-    FUZZ_CHECK(fake::calls().mach_absolute_time == 1)
-        << "now() read the ticks " << fake::calls().mach_absolute_time
-        << " times";
+    FUZZ_CHECK(zarvo_test::fake::calls().mach_absolute_time == 1)
+        << "now() read the ticks "
+        << zarvo_test::fake::calls().mach_absolute_time << " times";
   }
 
   // now(ec) from a code that already holds a failure.

@@ -53,7 +53,7 @@ void check_code(system_error const& e, error_code const& expected,
 }  // namespace
 
 int run_one(std::uint8_t const* data, std::size_t size) {
-  fake::scoped_reset const fake_guard;
+  zarvo_test::fake::scoped_reset const fake_guard;
   fuzz::input in(data, size);
   std::uint8_t const mode = in.take<std::uint8_t>();
   int const ev = in.take<std::int32_t>();
@@ -74,7 +74,7 @@ int run_one(std::uint8_t const* data, std::size_t size) {
     if (&cat == &echo) {
       message = echo.text;
     } else if ((mode & 4) != 0) {
-      fake::strerror_returns_null();
+      zarvo_test::fake::strerror_returns_null();
       message = "Unknown error";
     } else {
       message = std::strerror(ev);

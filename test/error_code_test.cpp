@@ -53,13 +53,12 @@ not_a_condition_maker make_error_condition;
 namespace {
 
 namespace orvel = zarvo::orvel;
-namespace zsys = zarvo::system;
-using zsys::errc;
-using zsys::error_category;
-using zsys::error_code;
-using zsys::error_condition;
-using zsys::generic_category;
-using zsys::system_category;
+using zarvo::system::errc;
+using zarvo::system::error_category;
+using zarvo::system::error_code;
+using zarvo::system::error_condition;
+using zarvo::system::generic_category;
+using zarvo::system::system_category;
 
 using parser::parse_error;
 using parser::retry;
@@ -116,7 +115,7 @@ class delegating_category final : public error_category {
   delegating_category() noexcept : error_category(0) {}
   char const* name() const noexcept override { return "delegating"; }
   std::string message(int ev) const override {
-    return zsys::detail::generic_error_category_message(ev);
+    return zarvo::system::detail::generic_error_category_message(ev);
   }
 };
 
@@ -177,10 +176,10 @@ TEST(Category, EachAccessorReturnsOneObject) {
   EXPECT_EQ(&system_category(), &system_category());
   EXPECT_NE(static_cast<void const*>(&generic_category()),
             static_cast<void const*>(&system_category()));
-  EXPECT_NE(dynamic_cast<zsys::detail::generic_error_category const*>(
+  EXPECT_NE(dynamic_cast<zarvo::system::detail::generic_error_category const*>(
                 &generic_category()),
             nullptr);
-  EXPECT_NE(dynamic_cast<zsys::detail::system_error_category const*>(
+  EXPECT_NE(dynamic_cast<zarvo::system::detail::system_error_category const*>(
                 &system_category()),
             nullptr);
 }
@@ -192,8 +191,8 @@ TEST(Category, EachAccessorReturnsOneObject) {
 // later, optimising) would fail here for a final class, since the library
 // does not export its virtual tables.
 TEST_F(ErrorCodeTest, TheLibrarysCategoriesAreOfTheirClassesInAProgram) {
-  using zsys::detail::generic_error_category;
-  using zsys::detail::system_error_category;
+  using zarvo::system::detail::generic_error_category;
+  using zarvo::system::detail::system_error_category;
   error_code ec(EINVAL, generic_category());
   orvel::steady_clock::now(ec);
   ASSERT_FALSE(ec.failed());
@@ -352,12 +351,12 @@ TEST_F(ErrorCodeTest, MessageIsThePlatformText) {
   for (int const v : values) {
     SCOPED_TRACE(v);
     std::string const expected = std::strerror(v);
-    int const before = fake::calls().strerror;
+    int const before = zarvo_test::fake::calls().strerror;
     EXPECT_EQ(error_code(v, system_category()).message(), expected);
     EXPECT_EQ(error_code(v, generic_category()).message(), expected);
     EXPECT_EQ(system_category().message(v), expected);
     EXPECT_EQ(error_condition(v, generic_category()).message(), expected);
-    EXPECT_EQ(fake::calls().strerror - before, 4);
+    EXPECT_EQ(zarvo_test::fake::calls().strerror - before, 4);
   }
   // Through the code's own category, whatever it is.
   plain_category const plain(0);
@@ -365,7 +364,7 @@ TEST_F(ErrorCodeTest, MessageIsThePlatformText) {
 }
 
 TEST_F(ErrorCodeTest, MessageWhenThePlatformHasNoText) {
-  fake::strerror_returns_null();
+  zarvo_test::fake::strerror_returns_null();
   EXPECT_EQ(system_category().message(EINVAL), "Unknown error");
   EXPECT_EQ(generic_category().message(EINVAL), "Unknown error");
   EXPECT_EQ(error_code(EINVAL, system_category()).message(), "Unknown error");
@@ -518,9 +517,9 @@ TEST(Errc, EveryNameIsAGenericConditionThatSystemCodesMeet) {
     EXPECT_EQ(cond.category(), generic_category());
     // Named in full: the global names at the top of this file hide them
     // from an unqualified call here, as they would in a user's code.
-    EXPECT_EQ(zsys::make_error_condition(c.e), cond);
+    EXPECT_EQ(zarvo::system::make_error_condition(c.e), cond);
 
-    error_code const made = zsys::make_error_code(c.e);
+    error_code const made = zarvo::system::make_error_code(c.e);
     EXPECT_EQ(made, error_code(c.value, generic_category()));
 
     // A code as a clock stores it, and the same value in the generic
@@ -558,14 +557,14 @@ class ErrcFromClocks : public zarvo_test::fake_platform_test {
  protected:
   void SetUp() override {
     fake_platform_test::SetUp();
-    fake::set_clock_tick_rate(100);
+    zarvo_test::fake::set_clock_tick_rate(100);
   }
 };
 
 // Each process clock's reading failed with errno err.
 template <class Clock>
 error_code failure_of(int err) {
-  fake::fail_times(err);
+  zarvo_test::fake::fail_times(err);
   error_code ec;
   Clock::now(ec);
   return ec;
@@ -608,16 +607,17 @@ TEST(ErrorCodeGenericValue, EveryPortableNameAndNothingElse) {
   std::set<int> const portable = portable_values();
   for (int const v : portable) {
     SCOPED_TRACE(v);
-    EXPECT_TRUE(zsys::detail::is_generic_value(v));
+    EXPECT_TRUE(zarvo::system::detail::is_generic_value(v));
   }
   // Every value around the errno range, and the extremes.
   for (int v = -300; v <= 300; ++v) {
     SCOPED_TRACE(v);
-    EXPECT_EQ(zsys::detail::is_generic_value(v), portable.count(v) == 1);
+    EXPECT_EQ(zarvo::system::detail::is_generic_value(v),
+              portable.count(v) == 1);
   }
-  EXPECT_FALSE(zsys::detail::is_generic_value(INT_MIN));
-  EXPECT_FALSE(zsys::detail::is_generic_value(INT_MAX));
-  EXPECT_FALSE(zsys::detail::is_generic_value(1000));
+  EXPECT_FALSE(zarvo::system::detail::is_generic_value(INT_MIN));
+  EXPECT_FALSE(zarvo::system::detail::is_generic_value(INT_MAX));
+  EXPECT_FALSE(zarvo::system::detail::is_generic_value(1000));
 }
 
 TEST(ErrorCodeGenericValue, PlatformSpecificNamesStaySystem) {
@@ -653,7 +653,7 @@ TEST(ErrorCodeGenericValue, PlatformSpecificNamesStaySystem) {
   for (int const v : values) {
     SCOPED_TRACE(v);
     ASSERT_EQ(portable.count(v), 0u) << "shares a number with a portable name";
-    EXPECT_FALSE(zsys::detail::is_generic_value(v));
+    EXPECT_FALSE(zarvo::system::detail::is_generic_value(v));
     EXPECT_EQ(&system_category().default_error_condition(v).category(),
               &system_category());
   }
@@ -967,11 +967,11 @@ TEST_F(ErrorCodeTest, BoundedMessageOfTheBuiltInCategories) {
     for (unsigned long const len : bounded_lengths) {
       SCOPED_TRACE(testing::Message() << cat->name() << ", len " << len);
       guarded_buffer buf;
-      int const before = fake::calls().strerror;
+      int const before = zarvo_test::fake::calls().strerror;
       char const* result = cat->message(EINVAL, buf.data(), len);
       EXPECT_EQ(result, buf.data());
       buf.expect_only(0, bounded_image(text, len));
-      EXPECT_EQ(fake::calls().strerror - before, len < 2 ? 0 : 1);
+      EXPECT_EQ(zarvo_test::fake::calls().strerror - before, len < 2 ? 0 : 1);
     }
   }
 }
@@ -988,7 +988,7 @@ TEST_F(ErrorCodeTest, BoundedMessageCutsASixteenCharacterText) {
 }
 
 TEST_F(ErrorCodeTest, BoundedMessageWhenThePlatformHasNoText) {
-  fake::strerror_returns_null();
+  zarvo_test::fake::strerror_returns_null();
   error_category const* const cats[] = {&generic_category(),
                                         &system_category()};
   for (error_category const* cat : cats) {
@@ -1037,7 +1037,7 @@ TEST_F(ErrorCodeTest, DefaultBoundedMessageAbsorbsAThrowingMessage) {
 // Unlike the built-in categories, the default bounded message copies an
 // "Unknown error" text into the buffer like any other.
 TEST_F(ErrorCodeTest, DefaultBoundedMessageCopiesUnknownError) {
-  fake::strerror_returns_null();
+  zarvo_test::fake::strerror_returns_null();
   delegating_category const delegating;
   error_category const& cat = delegating;
   ASSERT_EQ(cat.message(EINVAL), "Unknown error");

@@ -135,7 +135,7 @@ counting_container* as_counting(error_info_container* c) {
 
 // Every test ends with as many containers and E objects alive as it began
 // with: none leaked, none ended twice.
-class exception_info : public ::testing::Test {
+class ExceptionInfo : public ::testing::Test {
  protected:
   void SetUp() override {
     containers_before = counting_container::live();
@@ -171,7 +171,7 @@ class exception_info : public ::testing::Test {
 // ---------------------------------------------------------------------------
 // The handle.
 
-TEST_F(exception_info, empty_handle_points_at_nothing_and_calls_nothing) {
+TEST_F(ExceptionInfo, EmptyHandlePointsAtNothingAndCallsNothing) {
   refcount_ptr<error_info_container> h;
   EXPECT_EQ(h.get(), nullptr);
   h.adopt(nullptr);
@@ -182,8 +182,7 @@ TEST_F(exception_info, empty_handle_points_at_nothing_and_calls_nothing) {
   EXPECT_EQ(copy.get(), nullptr);
 }
 
-TEST_F(exception_info,
-       copying_a_handle_adds_one_reference_and_ending_it_drops_one) {
+TEST_F(ExceptionInfo, CopyingAHandleAddsOneReferenceAndEndingItDropsOne) {
   refcount_ptr<error_info_container> h;
   counting_container* c = counting_container::make(&original, &cloned);
   h.adopt(c);
@@ -198,7 +197,7 @@ TEST_F(exception_info,
 }
 
 // Whatever release returns, the assigned-to handle ends up empty.
-TEST_F(exception_info, assigning_an_empty_handle_releases_once) {
+TEST_F(ExceptionInfo, AssigningAnEmptyHandleReleasesOnce) {
   for (bool shared : {false, true}) {
     SCOPED_TRACE(shared ? "another handle shares the container"
                         : "last reference");
@@ -224,7 +223,7 @@ TEST_F(exception_info, assigning_an_empty_handle_releases_once) {
 
 // With its only reference held by the handle, a release-then-add order
 // would free the container and then touch it.
-TEST_F(exception_info, taking_the_container_already_held_keeps_it_alive) {
+TEST_F(ExceptionInfo, TakingTheContainerAlreadyHeldKeepsItAlive) {
   struct operation {
     char const* name;
     void (*apply)(refcount_ptr<error_info_container>&);
@@ -254,7 +253,7 @@ TEST_F(exception_info, taking_the_container_already_held_keeps_it_alive) {
   }
 }
 
-TEST_F(exception_info, adopting_another_container_swaps_references) {
+TEST_F(ExceptionInfo, AdoptingAnotherContainerSwapsReferences) {
   container_log first_log, second_log;
   refcount_ptr<error_info_container> h;
   h.adopt(counting_container::make(&first_log, &cloned));
@@ -271,7 +270,7 @@ TEST_F(exception_info, adopting_another_container_swaps_references) {
 // ---------------------------------------------------------------------------
 // The error-info base and copy_zarvo_exception.
 
-TEST_F(exception_info, copying_an_exception_shares_its_container_and_fields) {
+TEST_F(ExceptionInfo, CopyingAnExceptionSharesItsContainerAndFields) {
   int marker = 0;
   {
     injected a{runtime_derived("a")};
@@ -293,8 +292,7 @@ TEST_F(exception_info, copying_an_exception_shares_its_container_and_fields) {
   EXPECT_EQ(original, (container_log{2, 2, 0}));
 }
 
-TEST_F(exception_info,
-       copy_zarvo_exception_gives_the_target_a_container_of_its_own) {
+TEST_F(ExceptionInfo, CopyZarvoExceptionGivesTheTargetAContainerOfItsOwn) {
   enum class target_state { empty, own_container, shares_source };
   struct copy_case {
     char const* name;
@@ -393,7 +391,7 @@ void expect_thrown_with_default_error_info(E const& e) {
   EXPECT_EQ(x.aux_int, -1);
 }
 
-TEST_F(exception_info, throw_exception_throws_with_no_error_info) {
+TEST_F(ExceptionInfo, ThrowExceptionThrowsWithNoErrorInfo) {
   {
     SCOPED_TRACE("runtime_derived");
     expect_thrown_with_default_error_info(runtime_derived("r"));
@@ -404,7 +402,7 @@ TEST_F(exception_info, throw_exception_throws_with_no_error_info) {
   }
 }
 
-TEST_F(exception_info, clone_deep_copies_the_container_and_fields) {
+TEST_F(ExceptionInfo, CloneDeepCopiesTheContainerAndFields) {
   int marker = 0;
   std::exception_ptr thrown =
       capture([] { zarvo::throw_exception(runtime_derived("r")); });
@@ -436,7 +434,7 @@ TEST_F(exception_info, clone_deep_copies_the_container_and_fields) {
   EXPECT_EQ(x.aux_int, 9);
 }
 
-TEST_F(exception_info, rethrow_shares_the_container) {
+TEST_F(ExceptionInfo, RethrowSharesTheContainer) {
   std::exception_ptr thrown =
       capture([] { zarvo::throw_exception(runtime_derived("r")); });
   zarvo::exception& x = object_in<zarvo::exception>(thrown);
@@ -500,8 +498,7 @@ handler handler_for() {
           }};
 }
 
-TEST_F(exception_info,
-       which_handlers_match_thrown_rethrown_and_cloned_objects) {
+TEST_F(ExceptionInfo, WhichHandlersMatchThrownRethrownAndClonedObjects) {
   origins const rt = make_origins(runtime_derived("runtime_derived"));
   origins const dd = make_origins(direct_derived());
   using rt_injected = error_info_injector<runtime_derived>;
@@ -568,7 +565,7 @@ TEST_F(exception_info,
 
 // Each copy is exactly the type named, keeps E's value, and, for the
 // runtime_derived objects, one E part each (the fixture counts them).
-TEST_F(exception_info, copies_have_the_expected_dynamic_type_and_value) {
+TEST_F(ExceptionInfo, CopiesHaveTheExpectedDynamicTypeAndValue) {
   origins const o = make_origins(runtime_derived("the text"));
   clone_base const* objects[] = {&object_in<clone_base>(o.thrown),
                                  &object_in<clone_base>(o.rethrown),
@@ -592,7 +589,7 @@ TEST_F(exception_info, copies_have_the_expected_dynamic_type_and_value) {
 // An E that already has the error-info base is thrown with it, not with a
 // second one, so that a handler for zarvo::exception still matches; its
 // information is copied as a clone, as any copy's is.
-TEST_F(exception_info, an_exception_with_error_info_keeps_a_clone_of_it) {
+TEST_F(ExceptionInfo, AnExceptionWithErrorInfoKeepsACloneOfIt) {
   carries_info e("carries");
   counting_container* c = attach(e, original);
   e.aux_int = 11;
@@ -610,7 +607,7 @@ TEST_F(exception_info, an_exception_with_error_info_keeps_a_clone_of_it) {
   EXPECT_EQ(live_containers(), 2);
 }
 
-TEST_F(exception_info, an_injector_is_thrown_as_the_wrapper_of_its_exception) {
+TEST_F(ExceptionInfo, AnInjectorIsThrownAsTheWrapperOfItsException) {
   std::exception_ptr thrown = capture([] {
     zarvo::throw_exception(zarvo::enable_error_info(runtime_derived("r")));
   });
@@ -618,7 +615,7 @@ TEST_F(exception_info, an_injector_is_thrown_as_the_wrapper_of_its_exception) {
   EXPECT_EQ(typeid(x), typeid(wrapexcept<runtime_derived>));
 }
 
-TEST_F(exception_info, enable_error_info_adds_default_error_info) {
+TEST_F(ExceptionInfo, EnableErrorInfoAddsDefaultErrorInfo) {
   runtime_derived const e("plain");
   injected const x = zarvo::enable_error_info(e);
   EXPECT_STREQ(x.what(), "plain");

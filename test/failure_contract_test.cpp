@@ -36,8 +36,8 @@ using FailureContractDeathTest = zarvo_test::fake_platform_test;
 reading const zero_reading = {{0, 0, 0}};
 
 // The platform calls made since the last reset, strerror aside.
-void expect_calls(fake::call_counts const& want) {
-  fake::call_counts const got = fake::calls();
+void expect_calls(zarvo_test::fake::call_counts const& want) {
+  zarvo_test::fake::call_counts const got = zarvo_test::fake::calls();
   EXPECT_EQ(got.gettimeofday, want.gettimeofday);
   EXPECT_EQ(got.times, want.times);
   EXPECT_EQ(got.sysconf_clk_tck, want.sysconf_clk_tck);

@@ -6,6 +6,8 @@
 #include <zarvo/orvel/chrono.hpp>
 #include <zarvo/orvel/io.hpp>  // so that failures print the values
 
+#include "support/clocks.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,148 +45,110 @@ constexpr bool has_clock_members() {
   return true;
 }
 
-// A generic helper of the kind users write: several readings, the laps
-// between them, and their sum.
+// A generic helper of the kind users write: several readings, taken one
+// after another, and the laps between them.
 template <class Clock>
 struct laps {
   std::vector<typename Clock::time_point> readings;
   std::vector<typename Clock::duration> between;
-  typename Clock::duration total = Clock::duration::zero();
 
   explicit laps(int n) {
     for (int i = 0; i < n; ++i) readings.push_back(Clock::now());
     for (std::size_t i = 1; i < readings.size(); ++i) {
       between.push_back(readings[i] - readings[i - 1]);
-      total += between.back();
     }
   }
 };
 
 template <class Clock>
-struct expectation {
-  bool steady;
-  // Whether readings taken one after another on one thread never decrease:
-  // the CPU clocks and the process's real time, but not the wall clock,
-  // which follows changes of the calendar time.
-  bool ordered;
-  // Whether any reading is a count other than zero; the process's user and
-  // system time may still be under one clock tick, and the kernel's split of
-  // a young thread's time can leave it at zero too.
-  bool nonzero;
-};
-
-template <class Clock>
-expectation<Clock> expected();
-template <>
-expectation<orvel::system_clock> expected() {
-  return {false, false, true};
-}
-template <>
-expectation<orvel::steady_clock> expected() {
-  return {true, true, true};
-}
-template <>
-expectation<orvel::thread_clock> expected() {
-  return {false, true, false};
-}
-template <>
-expectation<orvel::process_real_cpu_clock> expected() {
-  return {false, true, true};
-}
-template <>
-expectation<orvel::process_user_cpu_clock> expected() {
-  return {false, true, false};
-}
-template <>
-expectation<orvel::process_system_cpu_clock> expected() {
-  return {false, true, false};
-}
-// Its real member is never zero.
-template <>
-expectation<orvel::process_cpu_clock> expected() {
-  return {false, true, true};
-}
+using traits = zarvo_test::clock_traits<Clock>;
 
 // Names the typed tests after the clock, GenericClock/thread_clock.
 struct clock_name {
   template <class Clock>
-  static std::string GetName(int);
+  static std::string GetName(int) {
+    return traits<Clock>::name;
+  }
 };
-template <>
-std::string clock_name::GetName<orvel::system_clock>(int) {
-  return "system_clock";
-}
-template <>
-std::string clock_name::GetName<orvel::steady_clock>(int) {
-  return "steady_clock";
-}
-template <>
-std::string clock_name::GetName<orvel::thread_clock>(int) {
-  return "thread_clock";
-}
-template <>
-std::string clock_name::GetName<orvel::process_real_cpu_clock>(int) {
-  return "process_real_cpu_clock";
-}
-template <>
-std::string clock_name::GetName<orvel::process_user_cpu_clock>(int) {
-  return "process_user_cpu_clock";
-}
-template <>
-std::string clock_name::GetName<orvel::process_system_cpu_clock>(int) {
-  return "process_system_cpu_clock";
-}
-template <>
-std::string clock_name::GetName<orvel::process_cpu_clock>(int) {
-  return "process_cpu_clock";
-}
+
+template <class... Clocks>
+::testing::Types<Clocks...> as_gtest_types(zarvo_test::clock_list<Clocks...>);
 
 template <class Clock>
 class GenericClock : public ::testing::Test {};
 
-using all_clocks =
-    ::testing::Types<orvel::system_clock, orvel::steady_clock,
-                     orvel::thread_clock, orvel::process_real_cpu_clock,
-                     orvel::process_user_cpu_clock,
-                     orvel::process_system_cpu_clock, orvel::process_cpu_clock>;
+using all_clocks = decltype(as_gtest_types(zarvo_test::every_clock()));
 TYPED_TEST_SUITE(GenericClock, all_clocks, clock_name);
 
 TYPED_TEST(GenericClock, HasTheStandardMembers) {
   using Clock = TypeParam;
   static_assert(has_clock_members<Clock>(), "");
-  EXPECT_EQ(Clock::is_steady, expected<Clock>().steady);
+  // Only the steady clock is: the wall clock follows the calendar, and a
+  // CPU clock stands still while the thread or process waits.
+  EXPECT_EQ(Clock::is_steady,
+            (std::is_same<Clock, orvel::steady_clock>::value));
 }
 
+// A lap's end is its start plus the lap, and the laps, summed by the user's
+// code, reach from the first reading to the last: the arithmetic of the
+// clock's own types against the counts the clock read, taken apart.
 TYPED_TEST(GenericClock, LapsAddUpToTheWhole) {
   using Clock = TypeParam;
+  using duration = typename Clock::duration;
   laps<Clock> const l(8);
   ASSERT_EQ(l.between.size(), 7u);
-  EXPECT_EQ(l.total, l.readings.back() - l.readings.front());
-  EXPECT_EQ(l.readings.front() + l.total, l.readings.back());
-  EXPECT_EQ(l.readings.back() - l.total, l.readings.front());
+  duration total = duration::zero();
   for (std::size_t i = 0; i < l.between.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(l.readings[i + 1] - l.readings[i],
-              -(l.readings[i] - l.readings[i + 1]));
+    EXPECT_EQ(l.between[i].count(),
+              l.readings[i + 1].time_since_epoch().count() -
+                  l.readings[i].time_since_epoch().count());
     EXPECT_EQ(l.readings[i] + l.between[i], l.readings[i + 1]);
+    EXPECT_EQ(l.readings[i + 1] - l.between[i], l.readings[i]);
+    total += l.between[i];
   }
+  EXPECT_EQ(total.count(), l.readings.back().time_since_epoch().count() -
+                               l.readings.front().time_since_epoch().count());
+  EXPECT_EQ(l.readings.front() + total, l.readings.back());
 }
 
+// Readings taken one after another are in order where the clock never
+// decreases; a wall clock reading lies between readings of the standard
+// wall clock taken around it (it truncates to microseconds, so it may sit
+// up to one below the reading before it). The standard algorithms then
+// order them by < alone.
 TYPED_TEST(GenericClock, ReadingsOrderLikeTheStandardClocks) {
   using Clock = TypeParam;
-  laps<Clock> const l(8);
-  if (expected<Clock>().ordered) {
+  if constexpr (traits<Clock>::order ==
+                zarvo_test::reference::never_decreases) {
+    laps<Clock> const l(8);
     EXPECT_TRUE(std::is_sorted(l.readings.begin(), l.readings.end()));
     for (typename Clock::duration const& d : l.between) {
       EXPECT_GE(d, Clock::duration::zero());
     }
+  } else {
+    namespace sc = std::chrono;
+    for (int i = 0; i < 8; ++i) {
+      SCOPED_TRACE(i);
+      long long const before = sc::duration_cast<sc::nanoseconds>(
+                                   sc::system_clock::now().time_since_epoch())
+                                   .count();
+      typename Clock::time_point const t = Clock::now();
+      long long const after = sc::duration_cast<sc::nanoseconds>(
+                                  sc::system_clock::now().time_since_epoch())
+                                  .count();
+      ASSERT_GE(t.time_since_epoch().count(), before - 1000);
+      ASSERT_LE(t.time_since_epoch().count(), after);
+    }
   }
-  // The standard algorithms need nothing but <.
-  auto const latest = *std::max_element(l.readings.begin(), l.readings.end());
-  for (typename Clock::time_point const& t : l.readings) {
-    EXPECT_LE(t, latest);
-    EXPECT_GE(Clock::time_point::max(), t);
-    EXPECT_LE(Clock::time_point::min(), t);
+  laps<Clock> const l(8);
+  std::vector<typename Clock::time_point> sorted = l.readings;
+  std::sort(sorted.begin(), sorted.end());
+  for (std::size_t i = 1; i < sorted.size(); ++i) {
+    EXPECT_FALSE(sorted[i] < sorted[i - 1]);
+    EXPECT_FALSE(sorted[i].time_since_epoch().count() <
+                 sorted[i - 1].time_since_epoch().count())
+        << "< orders as the counts do";
   }
 }
 
@@ -195,10 +159,10 @@ TYPED_TEST(GenericClock, ErrorCodeFormGivesTheSameKindOfReading) {
   typename Clock::time_point const a = Clock::now(ec);
   EXPECT_FALSE(ec.failed());
   typename Clock::time_point const b = Clock::now(zarvo::throws());
-  if (expected<Clock>().ordered) {
+  if (traits<Clock>::order == zarvo_test::reference::never_decreases) {
     EXPECT_LE(a, b);
   }
-  if (expected<Clock>().nonzero) {
+  if (traits<Clock>::nonzero) {
     EXPECT_NE(a, typename Clock::time_point()) << "a reading, not zero";
   }
 }
@@ -210,10 +174,7 @@ template <class Clock>
 class ChronoClock : public ::testing::Test {};
 
 using single_count_clocks =
-    ::testing::Types<orvel::system_clock, orvel::steady_clock,
-                     orvel::thread_clock, orvel::process_real_cpu_clock,
-                     orvel::process_user_cpu_clock,
-                     orvel::process_system_cpu_clock>;
+    decltype(as_gtest_types(zarvo_test::one_count_clocks()));
 TYPED_TEST_SUITE(ChronoClock, single_count_clocks, clock_name);
 
 TYPED_TEST(ChronoClock, HasTheStandardTypes) {
@@ -246,7 +207,7 @@ TYPED_TEST(ChronoClock, ReadsTheClockItDresses) {
     typename dressed::time_point const reading = dressed::now();
     typename Clock::time_point const after = Clock::now();
     typename Clock::time_point const back = dressed::from_chrono(reading);
-    if (expected<Clock>().ordered) {
+    if (traits<Clock>::order == zarvo_test::reference::never_decreases) {
       ASSERT_LE(before, back);
       ASSERT_LE(back, after);
     }

@@ -117,9 +117,9 @@ struct times_reading {
 };
 
 void script(long rate, times_reading const& t) {
-  fake::reset();
-  fake::set_clock_tick_rate(rate);
-  fake::set_times(t.real, t.utime, t.stime, t.cutime, t.cstime);
+  zarvo_test::fake::reset();
+  zarvo_test::fake::set_clock_tick_rate(rate);
+  zarvo_test::fake::set_times(t.real, t.utime, t.stime, t.cutime, t.cstime);
 }
 
 TEST_F(ProcessClockTest, TicksAreConvertedAtTheTickRate) {
@@ -149,8 +149,8 @@ TEST_F(ProcessClockTest, TicksAreConvertedAtTheTickRate) {
         script(c.rate, c.t);
         EXPECT_EQ(form.read(clock), clock.select(c.expected));
         // One times() and one tick-rate query, even for all three times.
-        EXPECT_EQ(fake::calls().times, 1);
-        EXPECT_EQ(fake::calls().sysconf_clk_tck, 1);
+        EXPECT_EQ(zarvo_test::fake::calls().times, 1);
+        EXPECT_EQ(zarvo_test::fake::calls().sysconf_clk_tck, 1);
       }
     }
   }
@@ -172,12 +172,12 @@ TEST_F(ProcessClockTest, TickRateIsAskedAfreshOnEveryReading) {
     SCOPED_TRACE(clock.name);
     script(100, {500, 40, 10, 5, 0});
     counts const at_100 = clock.now();
-    fake::set_clock_tick_rate(1000);
+    zarvo_test::fake::set_clock_tick_rate(1000);
     EXPECT_EQ(clock.now(), clock.select(counts(500000000, 45000000, 10000000)));
-    fake::set_clock_tick_rate(100);
+    zarvo_test::fake::set_clock_tick_rate(100);
     error_code ec;
     EXPECT_EQ(clock.now_ec(ec), at_100);
-    EXPECT_EQ(fake::calls().sysconf_clk_tck, 3);
+    EXPECT_EQ(zarvo_test::fake::calls().sysconf_clk_tck, 3);
   }
 }
 

@@ -47,9 +47,9 @@ reading_form const reading_forms[] = {
 
 void script_timebase(std::uint32_t numer, std::uint32_t denom,
                      std::uint64_t ticks) {
-  fake::reset();
-  fake::set_timebase(numer, denom);
-  fake::set_ticks(ticks);
+  zarvo_test::fake::reset();
+  zarvo_test::fake::set_timebase(numer, denom);
+  zarvo_test::fake::set_ticks(ticks);
 }
 
 TEST_F(SteadyClockTest, EqualTimebaseGivesTheRawTickCount) {
@@ -71,8 +71,8 @@ TEST_F(SteadyClockTest, EqualTimebaseGivesTheRawTickCount) {
                    << form.name);
       script_timebase(c.numer, c.denom, c.ticks);
       EXPECT_EQ(form.read(), static_cast<long long>(c.ticks));
-      EXPECT_EQ(fake::calls().mach_timebase_info, 1);
-      EXPECT_EQ(fake::calls().mach_absolute_time, 1);
+      EXPECT_EQ(zarvo_test::fake::calls().mach_timebase_info, 1);
+      EXPECT_EQ(zarvo_test::fake::calls().mach_absolute_time, 1);
     }
   }
 }
@@ -128,8 +128,9 @@ TEST_F(SteadyClockTest, QueriesTheTimebaseAfreshOnEveryReading) {
       // Three readings in a row: nothing from the first may be reused.
       for (int i = 1; i <= 3; ++i) {
         form.read();
-        EXPECT_EQ(fake::calls().mach_timebase_info, i * c.timebase_queries);
-        EXPECT_EQ(fake::calls().mach_absolute_time, i);
+        EXPECT_EQ(zarvo_test::fake::calls().mach_timebase_info,
+                  i * c.timebase_queries);
+        EXPECT_EQ(zarvo_test::fake::calls().mach_absolute_time, i);
       }
     }
   }
@@ -138,12 +139,12 @@ TEST_F(SteadyClockTest, QueriesTheTimebaseAfreshOnEveryReading) {
 TEST_F(SteadyClockTest, TimebaseChangeBetweenReadingsIsSeen) {
   script_timebase(1, 1, 300);
   EXPECT_EQ(steady_clock::now().time_since_epoch().count(), 300);
-  fake::set_timebase(1, 3);
+  zarvo_test::fake::set_timebase(1, 3);
   EXPECT_EQ(steady_clock::now().time_since_epoch().count(), 100);
   error_code ec;
-  fake::set_timebase(1, 1);
+  zarvo_test::fake::set_timebase(1, 1);
   EXPECT_EQ(steady_clock::now(ec).time_since_epoch().count(), 300);
-  fake::set_timebase(1, 3);
+  zarvo_test::fake::set_timebase(1, 3);
   EXPECT_EQ(steady_clock::now(ec).time_since_epoch().count(), 100);
 }
 
@@ -158,9 +159,9 @@ TEST_F(SteadyClockTest, HighResolutionClockIsThisClock) {
   using clock = zarvo::orvel::high_resolution_clock;
   EXPECT_TRUE(clock::is_steady);
   EXPECT_TRUE((std::is_same<clock::period, zarvo::nano>::value));
-  fake::set_ticks(1000);
+  zarvo_test::fake::set_ticks(1000);
   clock::time_point const a = clock::now();
-  fake::set_ticks(1001);
+  zarvo_test::fake::set_ticks(1001);
   clock::time_point const b = clock::now();
   EXPECT_EQ(a.time_since_epoch().count(), 1000);
   EXPECT_EQ(b.time_since_epoch().count(), 1001);

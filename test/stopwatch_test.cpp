@@ -28,10 +28,10 @@ using zarvo::system::system_error;
 class StopwatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake::reset();
-    fake::set_clock_tick_rate(100);  // one tick is 10 ms
+    zarvo_test::fake::reset();
+    zarvo_test::fake::set_clock_tick_rate(100);  // one tick is 10 ms
   }
-  void TearDown() override { fake::reset(); }
+  void TearDown() override { zarvo_test::fake::reset(); }
 };
 
 using StopwatchDeathTest = StopwatchTest;
@@ -43,7 +43,7 @@ struct ticks {
 };
 
 void set_process(ticks const& t) {
-  fake::set_times(t.real, t.utime, t.stime, t.cutime, t.cstime);
+  zarvo_test::fake::set_times(t.real, t.utime, t.stime, t.cutime, t.cstime);
 }
 
 // A thread reading: the steady clock's nanoseconds and the thread's CPU
@@ -54,8 +54,9 @@ struct thread_reading {
 };
 
 void set_thread(thread_reading const& r) {
-  fake::set_ticks(static_cast<std::uint64_t>(r.steady_ns));
-  fake::set_thread_times(r.cpu_us / 1000000, r.cpu_us % 1000000, 0, 0);
+  zarvo_test::fake::set_ticks(static_cast<std::uint64_t>(r.steady_ns));
+  zarvo_test::fake::set_thread_times(r.cpu_us / 1000000, r.cpu_us % 1000000, 0,
+                                     0);
 }
 
 cpu_times ms_times(long long real, long long user, long long system) {
@@ -120,11 +121,11 @@ TEST_F(StopwatchTest, ThreadStopwatchReadsSteadyAndThreadClocks) {
     EXPECT_EQ(sw.elapsed(zarvo::throws()), c.elapsed);
   }
   // System time counts too, the kernel's split notwithstanding.
-  fake::set_ticks(0);
-  fake::set_thread_times(0, 0, 0, 0);
+  zarvo_test::fake::set_ticks(0);
+  zarvo_test::fake::set_thread_times(0, 0, 0, 0);
   thread_stopwatch const sw;
-  fake::set_ticks(100000000);
-  fake::set_thread_times(0, 30000, 0, 20000);
+  zarvo_test::fake::set_ticks(100000000);
+  zarvo_test::fake::set_thread_times(0, 30000, 0, 20000);
   EXPECT_EQ(sw.elapsed(),
             (thread_times{nanoseconds(100000000), nanoseconds(50000000)}));
 }
@@ -368,7 +369,7 @@ TEST_F(StopwatchTest, ReportFormatsWhatItReads) {
 TEST_F(StopwatchTest, FailedProcessReadingChangesNothingButTheCode) {
   set_process({100, 10, 0, 0, 0});
   cpu_stopwatch sw;
-  fake::fail_times(EIO);
+  zarvo_test::fake::fail_times(EIO);
 
   error_code ec;
   EXPECT_EQ(sw.elapsed(ec), cpu_times());
@@ -386,7 +387,7 @@ TEST_F(StopwatchTest, FailedProcessReadingChangesNothingButTheCode) {
 }
 
 TEST_F(StopwatchTest, FailedStartIsReportedAndMeasuresFromZero) {
-  fake::fail_times(EAGAIN);
+  zarvo_test::fake::fail_times(EAGAIN);
   error_code ec;
   cpu_stopwatch const sw(ec);
   EXPECT_EQ(ec, error_code(EAGAIN, system_category()));
@@ -402,14 +403,14 @@ TEST_F(StopwatchTest, FailedThreadReadingsStoreTheClocksValue) {
   } const cases[] = {
       {"steady clock",
        [] {
-         fake::set_timebase_statuses({5, 5, 5, 5});
+         zarvo_test::fake::set_timebase_statuses({5, 5, 5, 5});
        },
        5},
-      {"thread clock", [] { fake::fail_thread_info(1); }, EINVAL},
+      {"thread clock", [] { zarvo_test::fake::fail_thread_info(1); }, EINVAL},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.what);
-    fake::reset();
+    zarvo_test::fake::reset();
     set_thread({100, 10});
     thread_stopwatch sw;
     c.fail();
@@ -427,7 +428,7 @@ TEST_F(StopwatchTest, FailedThreadReadingsStoreTheClocksValue) {
     thread_stopwatch const fresh(ec);
     EXPECT_EQ(ec, error_code(c.value, system_category()));
 
-    fake::reset();
+    zarvo_test::fake::reset();
     set_thread({600, 30});
     EXPECT_EQ(sw.elapsed(ec),
               (thread_times{nanoseconds(500), nanoseconds(20000)}));
@@ -438,7 +439,7 @@ TEST_F(StopwatchTest, FailedThreadReadingsStoreTheClocksValue) {
 TEST_F(StopwatchTest, ThrowsFormThrowsTheClocksFailure) {
   set_process({100, 10, 0, 0, 0});
   cpu_stopwatch sw;
-  fake::fail_times(EIO);
+  zarvo_test::fake::fail_times(EIO);
   struct {
     char const* what;
     void (*call)(cpu_stopwatch&);
@@ -463,7 +464,7 @@ TEST_F(StopwatchTest, ThrowsFormThrowsTheClocksFailure) {
   set_process({200, 20, 0, 0, 0});
   EXPECT_EQ(sw.elapsed(), ms_times(1000, 100, 0));
 
-  fake::fail_thread_info(1);
+  zarvo_test::fake::fail_thread_info(1);
   try {
     thread_stopwatch const tw(zarvo::throws());
     ADD_FAILURE() << "nothing thrown";
@@ -482,21 +483,21 @@ struct clock_failure {
 };
 
 clock_failure const process_failures[] = {
-    {"times()", [] { fake::fail_times(EIO); }},
-    {"tick rate", [] { fake::set_clock_tick_rate(0, EINVAL); }},
+    {"times()", [] { zarvo_test::fake::fail_times(EIO); }},
+    {"tick rate", [] { zarvo_test::fake::set_clock_tick_rate(0, EINVAL); }},
 };
 
 clock_failure const thread_failures[] = {
     {"steady clock",
      [] {
-       fake::set_timebase_statuses({5, 5, 5, 5, 5, 5, 5, 5});
+       zarvo_test::fake::set_timebase_statuses({5, 5, 5, 5, 5, 5, 5, 5});
      }},
-    {"thread clock", [] { fake::fail_thread_info(1); }},
+    {"thread clock", [] { zarvo_test::fake::fail_thread_info(1); }},
 };
 
 void good_process_clocks() {
-  fake::reset();
-  fake::set_clock_tick_rate(100);
+  zarvo_test::fake::reset();
+  zarvo_test::fake::set_clock_tick_rate(100);
 }
 
 #ifndef NDEBUG
@@ -516,7 +517,7 @@ TEST_F(StopwatchDeathTest, FailedReadingWithoutCodeIsAnInternalError) {
   }
   for (auto const& f : thread_failures) {
     SCOPED_TRACE(f.what);
-    fake::reset();
+    zarvo_test::fake::reset();
     set_thread({100, 10});
     thread_stopwatch tw;
     f.fail();
@@ -546,14 +547,14 @@ TEST_F(StopwatchTest, FailedReadingWithoutCodeGivesZeroAndKeepsTheStart) {
   }
   for (auto const& f : thread_failures) {
     SCOPED_TRACE(f.what);
-    fake::reset();
+    zarvo_test::fake::reset();
     set_thread({100, 10});
     thread_stopwatch tw;
     f.fail();
     EXPECT_EQ(tw.elapsed(), thread_times());
     EXPECT_EQ(tw.restart(), thread_times());
     tw.start();
-    fake::reset();
+    zarvo_test::fake::reset();
     set_thread({600, 30});
     EXPECT_EQ(tw.restart(),
               (thread_times{nanoseconds(500), nanoseconds(20000)}));
@@ -575,11 +576,11 @@ TEST_F(StopwatchTest, FailedStartWithoutCodeMeasuresFromZero) {
   }
   for (auto const& f : thread_failures) {
     SCOPED_TRACE(f.what);
-    fake::reset();
+    zarvo_test::fake::reset();
     set_thread({100, 10});
     f.fail();
     thread_stopwatch const tw;
-    fake::reset();
+    zarvo_test::fake::reset();
     set_thread({600, 30});
     EXPECT_EQ(tw.elapsed(),
               (thread_times{nanoseconds(600), nanoseconds(30000)}));

@@ -19,7 +19,6 @@
 namespace {
 
 namespace orvel = zarvo::orvel;
-namespace zsys = zarvo::system;
 using orvel::system_clock;
 
 static_assert(std::is_same<system_clock::duration, orvel::nanoseconds>::value,
@@ -75,18 +74,18 @@ TEST_F(SystemClockTest, ReadingFromTimeOfDay) {
         c.sec > std::numeric_limits<seconds_field>::max()) {
       continue;
     }
-    fake::reset();
-    fake::set_time_of_day(c.sec, c.usec);
+    zarvo_test::fake::reset();
+    zarvo_test::fake::set_time_of_day(c.sec, c.usec);
     EXPECT_EQ(system_clock::now().time_since_epoch().count(), c.ns);
-    EXPECT_EQ(fake::calls().gettimeofday, 1);
+    EXPECT_EQ(zarvo_test::fake::calls().gettimeofday, 1);
 
-    zsys::error_code ec;
+    zarvo::system::error_code ec;
     EXPECT_EQ(system_clock::now(ec).time_since_epoch().count(), c.ns);
-    EXPECT_EQ(fake::calls().gettimeofday, 2);
+    EXPECT_EQ(zarvo_test::fake::calls().gettimeofday, 2);
 
     EXPECT_EQ(system_clock::now(zarvo::throws()).time_since_epoch().count(),
               c.ns);
-    EXPECT_EQ(fake::calls().gettimeofday, 3);
+    EXPECT_EQ(zarvo_test::fake::calls().gettimeofday, 3);
   }
 }
 
@@ -95,16 +94,16 @@ TEST_F(SystemClockTest, ReadingFromTimeOfDay) {
 TEST_F(SystemClockTest, RealReadingHasMicrosecondResolution) {
   long long const ns = system_clock::now().time_since_epoch().count();
   EXPECT_EQ(ns % 1000, 0);
-  EXPECT_EQ(fake::calls().gettimeofday, 1);
+  EXPECT_EQ(zarvo_test::fake::calls().gettimeofday, 1);
 }
 
 TEST_F(SystemClockTest, NowClearsAFailedCode) {
-  fake::set_time_of_day(1, 500000);
-  zsys::error_category const* const cats[] = {&zsys::generic_category(),
-                                              &zsys::system_category()};
-  for (zsys::error_category const* cat : cats) {
+  zarvo_test::fake::set_time_of_day(1, 500000);
+  zarvo::system::error_category const* const cats[] = {
+      &zarvo::system::generic_category(), &zarvo::system::system_category()};
+  for (zarvo::system::error_category const* cat : cats) {
     SCOPED_TRACE(cat->name());
-    zsys::error_code ec(EINVAL, *cat);
+    zarvo::system::error_code ec(EINVAL, *cat);
     ASSERT_TRUE(ec.failed());
     system_clock::time_point const t = system_clock::now(ec);
     EXPECT_EQ(t.time_since_epoch().count(), 1500000000);
@@ -112,8 +111,8 @@ TEST_F(SystemClockTest, NowClearsAFailedCode) {
     EXPECT_FALSE(ec.failed());
     // The library holds its own system category object, which equals ours
     // by id; the address need not match across the library boundary.
-    EXPECT_TRUE(ec.category() == zsys::system_category());
-    EXPECT_FALSE(ec.category() == zsys::generic_category());
+    EXPECT_TRUE(ec.category() == zarvo::system::system_category());
+    EXPECT_FALSE(ec.category() == zarvo::system::generic_category());
     EXPECT_STREQ(ec.category().name(), "system");
   }
 }
@@ -121,10 +120,10 @@ TEST_F(SystemClockTest, NowClearsAFailedCode) {
 // The sentinel lives at an address where no object is: touching it would
 // crash here.
 TEST_F(SystemClockTest, NowWithThrowsLeavesTheSentinelAlone) {
-  fake::set_time_of_day(-1, 250000);
+  zarvo_test::fake::set_time_of_day(-1, 250000);
   system_clock::time_point const t = system_clock::now(zarvo::throws());
   EXPECT_EQ(t.time_since_epoch().count(), -750000000);
-  EXPECT_EQ(fake::calls().gettimeofday, 1);
+  EXPECT_EQ(zarvo_test::fake::calls().gettimeofday, 1);
   EXPECT_TRUE(orvel::is_throws(zarvo::throws()));
 }
 

@@ -33,8 +33,8 @@ using zarvo::system::system_error;
 
 class SystemErrorTest : public ::testing::Test {
  protected:
-  void SetUp() override { fake::reset(); }
-  void TearDown() override { fake::reset(); }
+  void SetUp() override { zarvo_test::fake::reset(); }
+  void TearDown() override { zarvo_test::fake::reset(); }
 };
 
 std::string message_of(int ev) { return std::strerror(ev); }
@@ -71,24 +71,24 @@ TEST_F(SystemErrorTest, CodeIsTheValueAndCategoryItWasBuiltFrom) {
 TEST_F(SystemErrorTest, SecondWhatReturnsTheSamePointerWithoutComposing) {
   system_error const e(EINVAL, system_category(), "orvel::thread_clock");
   std::string const expected = "orvel::thread_clock: " + message_of(EINVAL);
-  int const strerror_before = fake::calls().strerror;
+  int const strerror_before = zarvo_test::fake::calls().strerror;
   char const* const first = e.what();
-  EXPECT_EQ(fake::calls().strerror, strerror_before + 1);
+  EXPECT_EQ(zarvo_test::fake::calls().strerror, strerror_before + 1);
   char const* const second = e.what();
   EXPECT_EQ(first, second);
   EXPECT_EQ(second, expected);
-  EXPECT_EQ(fake::calls().strerror, strerror_before + 1);
+  EXPECT_EQ(zarvo_test::fake::calls().strerror, strerror_before + 1);
 }
 
 TEST_F(SystemErrorTest, CopyMadeBeforeWhatComposesItsOwnMessage) {
   system_error const original(EINVAL, system_category(), "orvel::thread_clock");
   system_error const copy(original);
   std::string const expected = "orvel::thread_clock: " + message_of(EINVAL);
-  int const strerror_before = fake::calls().strerror;
+  int const strerror_before = zarvo_test::fake::calls().strerror;
   char const* const copy_what = copy.what();
-  EXPECT_EQ(fake::calls().strerror, strerror_before + 1);
+  EXPECT_EQ(zarvo_test::fake::calls().strerror, strerror_before + 1);
   char const* const original_what = original.what();
-  EXPECT_EQ(fake::calls().strerror, strerror_before + 2);
+  EXPECT_EQ(zarvo_test::fake::calls().strerror, strerror_before + 2);
   EXPECT_NE(copy_what, original_what);
   EXPECT_EQ(copy_what, expected);
   EXPECT_EQ(original_what, expected);
@@ -98,16 +98,16 @@ TEST_F(SystemErrorTest, CopyMadeAfterWhatCarriesTheComposedMessage) {
   system_error const original(EINVAL, system_category(), "orvel::thread_clock");
   char const* const original_what = original.what();
   system_error const copy(original);
-  int const strerror_before = fake::calls().strerror;
+  int const strerror_before = zarvo_test::fake::calls().strerror;
   char const* const copy_what = copy.what();
-  EXPECT_EQ(fake::calls().strerror, strerror_before);
+  EXPECT_EQ(zarvo_test::fake::calls().strerror, strerror_before);
   EXPECT_NE(copy_what, original_what);
   EXPECT_STREQ(copy_what, original_what);
   EXPECT_EQ(copy.code(), original.code());
 }
 
 TEST_F(SystemErrorTest, MissingPlatformMessageReadsUnknownError) {
-  fake::strerror_returns_null();
+  zarvo_test::fake::strerror_returns_null();
   system_error const e(EINVAL, system_category(), "orvel::thread_clock");
   EXPECT_STREQ(e.what(), "orvel::thread_clock: Unknown error");
   system_error const bare(EINVAL, system_category(), "");
@@ -125,16 +125,16 @@ struct failing_clock {
 };
 
 failing_clock const failing_clocks[] = {
-    {"steady_clock", [] { fake::set_timebase_statuses({5}); },
+    {"steady_clock", [] { zarvo_test::fake::set_timebase_statuses({5}); },
      [] { zarvo::orvel::steady_clock::now(zarvo::throws()); }, 5,
      "orvel::steady_clock"},
-    {"thread_clock", [] { fake::fail_thread_info(5); },
+    {"thread_clock", [] { zarvo_test::fake::fail_thread_info(5); },
      [] { zarvo::orvel::thread_clock::now(zarvo::throws()); }, EINVAL,
      "orvel::thread_clock"},
-    {"process_user_cpu_clock", [] { fake::fail_times(EFAULT); },
+    {"process_user_cpu_clock", [] { zarvo_test::fake::fail_times(EFAULT); },
      [] { zarvo::orvel::process_user_cpu_clock::now(zarvo::throws()); }, EFAULT,
      "orvel::process_user_cpu_clock"},
-    {"process_cpu_clock", [] { fake::fail_times(EFAULT); },
+    {"process_cpu_clock", [] { zarvo_test::fake::fail_times(EFAULT); },
      [] { zarvo::orvel::process_cpu_clock::now(zarvo::throws()); }, EFAULT,
      "orvel::process_clock"},
 };
@@ -142,7 +142,7 @@ failing_clock const failing_clocks[] = {
 TEST_F(SystemErrorTest, ClockFailureCaughtAsRuntimeErrorGivesTheComposedText) {
   for (auto const& clock : failing_clocks) {
     SCOPED_TRACE(clock.name);
-    fake::reset();
+    zarvo_test::fake::reset();
     clock.script();
     try {
       clock.read();
@@ -160,7 +160,7 @@ template <class F>
 void for_each_thrown(F check) {
   for (auto const& clock : failing_clocks) {
     SCOPED_TRACE(clock.name);
-    fake::reset();
+    zarvo_test::fake::reset();
     clock.script();
     bool thrown = false;
     try {

@@ -70,8 +70,9 @@ TEST_F(ThreadClockTest, ReadingIsUserPlusSystemTimeInNanoseconds) {
   for (auto const& c : cases) {
     for (auto const& form : reading_forms) {
       SCOPED_TRACE(::testing::Message() << c.name << ", " << form.name);
-      fake::reset();
-      fake::set_thread_times(c.user_s, c.user_us, c.system_s, c.system_us);
+      zarvo_test::fake::reset();
+      zarvo_test::fake::set_thread_times(c.user_s, c.user_us, c.system_s,
+                                         c.system_us);
       EXPECT_EQ(form.read(), c.expected);
     }
   }
@@ -80,17 +81,17 @@ TEST_F(ThreadClockTest, ReadingIsUserPlusSystemTimeInNanoseconds) {
 TEST_F(ThreadClockTest, AsksForTheBasicRecordOfTheCallingThread) {
   for (auto const& form : reading_forms) {
     SCOPED_TRACE(form.name);
-    fake::reset();
+    zarvo_test::fake::reset();
     for (int i = 1; i <= 2; ++i) {
       form.read();
-      fake::thread_info_request const request =
-          fake::last_thread_info_request();
+      zarvo_test::fake::thread_info_request const request =
+          zarvo_test::fake::last_thread_info_request();
       EXPECT_EQ(request.flavor, 3u);  // THREAD_BASIC_INFO
       EXPECT_EQ(request.count, 10u);  // its length in 32-bit words
       EXPECT_TRUE(request.port_of_calling_thread);
       // Nothing is kept between readings: each asks for the port again.
-      EXPECT_EQ(fake::calls().pthread_mach_thread_np, i);
-      EXPECT_EQ(fake::calls().thread_info, i);
+      EXPECT_EQ(zarvo_test::fake::calls().pthread_mach_thread_np, i);
+      EXPECT_EQ(zarvo_test::fake::calls().thread_info, i);
     }
   }
 }

@@ -24,18 +24,8 @@
 
 namespace {
 
-// Tests read and script the fake from one thread, but the clocks under test
-// may be read from several, so the counters are atomic.
-struct state {
-  std::atomic<int> gettimeofday_calls{0};
-  std::atomic<int> times_calls{0};
-  std::atomic<int> sysconf_calls{0};
-  std::atomic<int> strerror_calls{0};
-  std::atomic<int> ticks_calls{0};
-  std::atomic<int> timebase_calls{0};
-  std::atomic<int> port_calls{0};
-  std::atomic<int> thread_info_calls{0};
-
+// The scripted answers: what reset() puts back, as one value.
+struct script {
   bool time_of_day_scripted = false;
   long long tv_sec = 0;
   long long tv_usec = 0;
@@ -54,7 +44,7 @@ struct state {
 
   int thread_status = 0;
   thread_basic_info_data_t thread_record = {};
-  fake::thread_info_request last_request = {};
+  zarvo_test::fake::thread_info_request last_request = {};
 
   bool times_scripted = false;
   int times_errno = 0;
@@ -68,10 +58,32 @@ struct state {
   bool strerror_null = false;
 };
 
-state& fake_state() {
-  static state s;
+script& fake_state() {
+  static script s;
   return s;
 }
+
+// The counted calls. Tests read and script the fake from one thread, but
+// the clocks under test may be read from several, so the counters are
+// atomic, and kept apart from the script so that it resets by assignment.
+enum class counted {
+  gettimeofday,
+  times,
+  sysconf_clk_tck,
+  strerror,
+  mach_absolute_time,
+  mach_timebase_info,
+  pthread_mach_thread_np,
+  thread_info,
+  count
+};
+
+std::atomic<int>& counter(counted c) {
+  static std::atomic<int> counters[static_cast<int>(counted::count)] = {};
+  return counters[static_cast<int>(c)];
+}
+
+void count_call(counted c) { ++counter(c); }
 
 // The port the fake hands out for the calling thread; any other port is
 // somebody else's.
@@ -153,61 +165,48 @@ char* real_strerror(int ev) {
 
 }  // namespace
 
+namespace zarvo_test {
 namespace fake {
 
 call_counts calls() {
-  state& s = fake_state();
-  return call_counts{s.gettimeofday_calls, s.times_calls,      s.sysconf_calls,
-                     s.strerror_calls,     s.ticks_calls,      s.timebase_calls,
-                     s.port_calls,         s.thread_info_calls};
+  call_counts c;
+  c.gettimeofday = counter(counted::gettimeofday);
+  c.times = counter(counted::times);
+  c.sysconf_clk_tck = counter(counted::sysconf_clk_tck);
+  c.strerror = counter(counted::strerror);
+  c.mach_absolute_time = counter(counted::mach_absolute_time);
+  c.mach_timebase_info = counter(counted::mach_timebase_info);
+  c.pthread_mach_thread_np = counter(counted::pthread_mach_thread_np);
+  c.thread_info = counter(counted::thread_info);
+  return c;
 }
 
 void reset() {
-  state& s = fake_state();
-  s.gettimeofday_calls = 0;
-  s.times_calls = 0;
-  s.sysconf_calls = 0;
-  s.strerror_calls = 0;
-  s.ticks_calls = 0;
-  s.timebase_calls = 0;
-  s.port_calls = 0;
-  s.thread_info_calls = 0;
-  s.time_of_day_scripted = false;
-  s.time_of_day = state::time_of_day_answer::written;
-  s.ticks = 0;
-  s.numer = 1;
-  s.denom = 1;
-  s.timebase_status_count = 0;
-  s.timebase_status_next = 0;
-  s.thread_status = 0;
-  s.thread_record = thread_basic_info_data_t{};
-  s.last_request = thread_info_request{};
-  s.times_scripted = false;
-  s.times_errno = 0;
-  s.tick_rate_scripted = false;
-  s.tick_rate_errno = 0;
-  s.strerror_null = false;
+  for (int c = 0; c < static_cast<int>(counted::count); ++c) {
+    counter(static_cast<counted>(c)) = 0;
+  }
+  fake_state() = script{};
 }
 
 void set_time_of_day(long long sec, long long usec) {
-  state& s = fake_state();
+  script& s = fake_state();
   s.time_of_day_scripted = true;
   s.tv_sec = sec;
   s.tv_usec = usec;
-  s.time_of_day = state::time_of_day_answer::written;
+  s.time_of_day = script::time_of_day_answer::written;
 }
 
 void fail_time_of_day(int err) {
-  state& s = fake_state();
+  script& s = fake_state();
   s.time_of_day_scripted = true;
-  s.time_of_day = state::time_of_day_answer::failed;
+  s.time_of_day = script::time_of_day_answer::failed;
   s.time_of_day_errno = err;
 }
 
 void time_of_day_unwritten(int errno_left) {
-  state& s = fake_state();
+  script& s = fake_state();
   s.time_of_day_scripted = true;
-  s.time_of_day = state::time_of_day_answer::unwritten;
+  s.time_of_day = script::time_of_day_answer::unwritten;
   s.time_of_day_errno = errno_left;
 }
 
@@ -219,7 +218,7 @@ void set_timebase(std::uint32_t numer, std::uint32_t denom) {
 }
 
 void set_timebase_statuses(std::initializer_list<int> statuses) {
-  state& s = fake_state();
+  script& s = fake_state();
   s.timebase_status_count = 0;
   s.timebase_status_next = 0;
   for (int status : statuses) {
@@ -231,7 +230,7 @@ void set_timebase_statuses(std::initializer_list<int> statuses) {
 
 void set_thread_times(int user_sec, int user_usec, int system_sec,
                       int system_usec) {
-  state& s = fake_state();
+  script& s = fake_state();
   s.thread_record.user_time.seconds = user_sec;
   s.thread_record.user_time.microseconds = user_usec;
   s.thread_record.system_time.seconds = system_sec;
@@ -245,7 +244,7 @@ thread_info_request last_thread_info_request() {
 }
 
 void set_times(long real, long utime, long stime, long cutime, long cstime) {
-  state& s = fake_state();
+  script& s = fake_state();
   s.times_scripted = true;
   s.times_errno = 0;
   s.real = real;
@@ -261,7 +260,7 @@ void fail_times(int err) {
 }
 
 void set_clock_tick_rate(long rate, int err) {
-  state& s = fake_state();
+  script& s = fake_state();
   s.tick_rate_scripted = true;
   s.tick_rate = rate;
   s.tick_rate_errno = err;
@@ -270,18 +269,19 @@ void set_clock_tick_rate(long rate, int err) {
 void strerror_returns_null() { fake_state().strerror_null = true; }
 
 }  // namespace fake
+}  // namespace zarvo_test
 
 // The Mach layer.
 
 extern "C" uint64_t mach_absolute_time(void) {
-  state& s = fake_state();
-  ++s.ticks_calls;
+  script& s = fake_state();
+  count_call(counted::mach_absolute_time);
   return s.ticks;
 }
 
 extern "C" kern_return_t mach_timebase_info(mach_timebase_info_t info) {
-  state& s = fake_state();
-  ++s.timebase_calls;
+  script& s = fake_state();
+  count_call(counted::mach_timebase_info);
   int status = 0;
   if (s.timebase_status_next < s.timebase_status_count) {
     status = s.timebase_statuses[s.timebase_status_next++];
@@ -295,7 +295,7 @@ extern "C" kern_return_t mach_timebase_info(mach_timebase_info_t info) {
 }
 
 extern "C" mach_port_t pthread_mach_thread_np(pthread_t t) {
-  ++fake_state().port_calls;
+  count_call(counted::pthread_mach_thread_np);
   return pthread_equal(t, pthread_self()) ? calling_thread_port
                                           : MACH_PORT_NULL;
 }
@@ -303,8 +303,8 @@ extern "C" mach_port_t pthread_mach_thread_np(pthread_t t) {
 extern "C" kern_return_t thread_info(thread_inspect_t thread,
                                      thread_flavor_t flavor, thread_info_t out,
                                      mach_msg_type_number_t* count) {
-  state& s = fake_state();
-  ++s.thread_info_calls;
+  script& s = fake_state();
+  count_call(counted::thread_info);
   s.last_request.flavor = flavor;
   s.last_request.count = *count;
   s.last_request.port_of_calling_thread = thread == calling_thread_port;
@@ -321,14 +321,14 @@ extern "C" kern_return_t thread_info(thread_inspect_t thread,
 
 extern "C" int gettimeofday(struct timeval* tv,
                             void* tz) ZARVO_C_LIBRARY_NOEXCEPT {
-  state& s = fake_state();
-  ++s.gettimeofday_calls;
+  script& s = fake_state();
+  count_call(counted::gettimeofday);
   if (!s.time_of_day_scripted) return real_gettimeofday(tv, tz);
   // A failed or refused call leaves the record as it was, so a clock that
   // converts it anyway converts garbage, which the tests would see.
-  if (s.time_of_day != state::time_of_day_answer::written) {
+  if (s.time_of_day != script::time_of_day_answer::written) {
     errno = s.time_of_day_errno;
-    return s.time_of_day == state::time_of_day_answer::failed ? -1 : 0;
+    return s.time_of_day == script::time_of_day_answer::failed ? -1 : 0;
   }
   tv->tv_sec = static_cast<decltype(tv->tv_sec)>(s.tv_sec);
   tv->tv_usec = static_cast<suseconds_t>(s.tv_usec);
@@ -336,8 +336,8 @@ extern "C" int gettimeofday(struct timeval* tv,
 }
 
 extern "C" clock_t times(struct tms* buffer) ZARVO_C_LIBRARY_NOEXCEPT {
-  state& s = fake_state();
-  ++s.times_calls;
+  script& s = fake_state();
+  count_call(counted::times);
   if (!s.times_scripted) return real_times(buffer);
   if (s.times_errno != 0) {
     errno = s.times_errno;
@@ -351,8 +351,8 @@ extern "C" long sysconf(int name) ZARVO_C_LIBRARY_NOEXCEPT {
   // Sanitizer runtimes ask for other names before anything is initialised,
   // so those go straight through without touching the fake's state.
   if (name != _SC_CLK_TCK) return real_sysconf(name);
-  state& s = fake_state();
-  ++s.sysconf_calls;
+  script& s = fake_state();
+  count_call(counted::sysconf_clk_tck);
   if (s.tick_rate_scripted) {
     if (s.tick_rate_errno != 0) errno = s.tick_rate_errno;
     return s.tick_rate;
@@ -361,8 +361,8 @@ extern "C" long sysconf(int name) ZARVO_C_LIBRARY_NOEXCEPT {
 }
 
 extern "C" char* strerror(int ev) ZARVO_C_LIBRARY_NOEXCEPT {
-  state& s = fake_state();
-  ++s.strerror_calls;
+  script& s = fake_state();
+  count_call(counted::strerror);
   if (s.strerror_null) return nullptr;
   return real_strerror(ev);
 }

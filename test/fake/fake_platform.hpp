@@ -14,17 +14,22 @@
 
 #include <sys/times.h>
 
+namespace zarvo_test {
 namespace fake {
 
+// Calls by the name of the platform function; a table row names only the
+// calls it expects, {} is none at all:
+//   fake::call_counts expected{};
+//   expected.times = 1;
 struct call_counts {
-  int gettimeofday;
-  int times;
-  int sysconf_clk_tck;
-  int strerror;
-  int mach_absolute_time;
-  int mach_timebase_info;
-  int pthread_mach_thread_np;
-  int thread_info;
+  int gettimeofday = 0;
+  int times = 0;
+  int sysconf_clk_tck = 0;
+  int strerror = 0;
+  int mach_absolute_time = 0;
+  int mach_timebase_info = 0;
+  int pthread_mach_thread_np = 0;
+  int thread_info = 0;
 };
 
 // The calls made since the last reset().
@@ -83,5 +88,6 @@ void set_clock_tick_rate(long rate, int err = 0);
 void strerror_returns_null();
 
 }  // namespace fake
+}  // namespace zarvo_test
 
 #endif  // ZARVO_TEST_FAKE_FAKE_PLATFORM_HPP

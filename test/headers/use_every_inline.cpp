@@ -22,7 +22,6 @@
 #include <string>
 
 namespace orvel = zarvo::orvel;
-namespace zsys = zarvo::system;
 
 // A buffer of a usual size and a constant precision, as the example writes
 // them, for a reading from outside: GCC 14 then knows the buffer and checks
@@ -43,9 +42,10 @@ int format_into_usual_buffer(orvel::thread_times const& t) {
 namespace {
 
 // A category of the consumer's own, through every virtual the base offers.
-class app_category final : public zsys::error_category {
+class app_category final : public zarvo::system::error_category {
  public:
-  app_category() noexcept : zsys::error_category(0x1234567887654321ULL) {}
+  app_category() noexcept
+      : zarvo::system::error_category(0x1234567887654321ULL) {}
   char const* name() const noexcept override { return "app"; }
   std::string message(int ev) const override {
     return "app error " + std::to_string(ev);
@@ -111,7 +111,7 @@ long long use_integer_duration(Rep r) {
 }
 
 template <class Clock>
-long long use_clock(zsys::error_code& ec) {
+long long use_clock(zarvo::system::error_code& ec) {
   typename Clock::time_point t = Clock::now();
   typename Clock::time_point u = Clock::now(ec);
   t += typename Clock::duration(1);
@@ -196,24 +196,26 @@ long long use_chrono(long long v) {
 }
 
 long long use_error_codes(int v) {
-  zsys::error_code ec;
-  zsys::error_code const other(v, zsys::system_category());
+  zarvo::system::error_code ec;
+  zarvo::system::error_code const other(v, zarvo::system::system_category());
   ec.assign(v, app());
-  zsys::error_condition const cond(v, zsys::generic_category());
-  zsys::error_condition cond2;
+  zarvo::system::error_condition const cond(v,
+                                            zarvo::system::generic_category());
+  zarvo::system::error_condition cond2;
   cond2.assign(v, app());
   cond2.clear();
   bool const eq = ec == other || ec != other || ec < other || ec == cond ||
                   cond == ec || ec != cond || cond != ec || cond == cond2 ||
                   cond != cond2 || cond < cond2;
-  std::map<zsys::error_code, int> by_code;
+  std::map<zarvo::system::error_code, int> by_code;
   by_code[other] = v;
   char buffer[64];
   char const* text = other.category().message(v, buffer, sizeof buffer);
-  zsys::error_category const& app_base = app();
+  zarvo::system::error_category const& app_base = app();
   char const* app_text = app_base.message(v, buffer, sizeof buffer);
   std::string const message = other.message() + cond.message();
-  zsys::error_condition const portable = other.default_error_condition();
+  zarvo::system::error_condition const portable =
+      other.default_error_condition();
   bool const equivalent = app().equivalent(v, cond) ||
                           app().equivalent(other, v) || app().failed(v) ||
                           other.category() < app() || other.category() != app();
@@ -234,15 +236,15 @@ long long use_error_codes(int v) {
 long long use_exceptions(int v) {
   long long n = 0;
   try {
-    zarvo::throw_exception(
-        zsys::system_error(v, zsys::system_category(), "use"));
+    zarvo::throw_exception(zarvo::system::system_error(
+        v, zarvo::system::system_category(), "use"));
   } catch (zarvo::exception_detail::clone_base const& e) {
     zarvo::exception_detail::clone_base const* copy = e.clone();
     try {
       copy->rethrow();
-    } catch (zsys::system_error const& s) {
+    } catch (zarvo::system::system_error const& s) {
       n += static_cast<long long>(std::strlen(s.what())) + s.code().value();
-      zsys::system_error copied(s);
+      zarvo::system::system_error copied(s);
       copied = s;
       n += static_cast<long long>(std::strlen(copied.what()));
     } catch (zarvo::exception const&) {
@@ -254,7 +256,7 @@ long long use_exceptions(int v) {
 }
 
 template <class Stopwatch>
-long long use_stopwatch(int precision, zsys::error_code& ec) {
+long long use_stopwatch(int precision, zarvo::system::error_code& ec) {
   Stopwatch sw;
   Stopwatch with_code(ec);
   sw.start();
@@ -282,7 +284,7 @@ long long use_stopwatch(int precision, zsys::error_code& ec) {
 int main(int argc, char** argv) {
   int const v = argc;
   long long const big = argc > 1 ? std::atoll(argv[1]) : argc;
-  zsys::error_code ec;
+  zarvo::system::error_code ec;
   long long total = 0;
   total += use_duration<long long, zarvo::nano>(big);
   total += use_duration<int, zarvo::milli>(v);

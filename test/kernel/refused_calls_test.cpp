@@ -90,7 +90,7 @@ std::string describe(refusable_clock const& c, refusal const& r) {
 
 [[noreturn]] void refuse_and_check(long number, refusal const& r,
                                    refusable_clock const& c) {
-  if (!test_support::refuse_system_call(number, r.err)) {
+  if (!zarvo_test::refuse_system_call(number, r.err)) {
     finish(std::string("no seccomp filter: ") + std::strerror(errno) + "\n");
   }
   finish(check_refused(c, r.expected));
@@ -103,7 +103,7 @@ std::string describe(refusable_clock const& c, refusal const& r) {
 class RefusedCallsDeathTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!test_support::seccomp_filters_available()) {
+    if (!zarvo_test::seccomp_filters_available()) {
       GTEST_SKIP() << "seccomp filters cannot be installed here (an emulator "
                       "such as qemu-user, or a kernel without them)";
     }
@@ -169,7 +169,7 @@ TEST_F(RefusedCallsDeathTest, AThreadsFirstReadingAsksNoThreadId) {
   }
   EXPECT_EXIT(
       {
-        if (!test_support::refuse_system_call(SYS_gettid, EPERM)) {
+        if (!zarvo_test::refuse_system_call(SYS_gettid, EPERM)) {
           finish("no seccomp filter\n");
         }
         std::string failures;
@@ -193,7 +193,7 @@ TEST_F(RefusedCallsDeathTest, RefusedTimeOfDayIgnoresAnEarlierErrno) {
   EXPECT_EXIT(
       {
         vdso_cannot_serve = true;
-        if (!test_support::refuse_system_call(SYS_gettimeofday, 0)) {
+        if (!zarvo_test::refuse_system_call(SYS_gettimeofday, 0)) {
           finish("no seccomp filter\n");
         }
         errno = ENOENT;
@@ -213,7 +213,7 @@ TEST_F(RefusedCallsDeathTest, SteadyClockDoesNotGoBackwardsSilently) {
         long long const before =
             orvel::steady_clock::now(ec).time_since_epoch().count();
         if (ec.failed() || before <= 0) failures += "no reading before\n";
-        if (!test_support::refuse_system_call(SYS_clock_gettime, EPERM)) {
+        if (!zarvo_test::refuse_system_call(SYS_clock_gettime, EPERM)) {
           failures += "no seccomp filter\n";
         }
         long long const after =
@@ -236,21 +236,21 @@ TEST_F(RefusedCallsDeathTest, NoArgumentFormsStopWithAssertionsOn) {
     SCOPED_TRACE(c.text);
     EXPECT_DEATH(
         {
-          test_support::refuse_system_call(SYS_times, EINVAL);
+          zarvo_test::refuse_system_call(SYS_times, EINVAL);
           (void)c.zero_without_ec();
         },
         "Internal Error");
   }
   EXPECT_DEATH(
       {
-        test_support::refuse_system_call(SYS_clock_gettime, EINVAL);
+        zarvo_test::refuse_system_call(SYS_clock_gettime, EINVAL);
         (void)thread_clocks[0].zero_without_ec();
       },
       "Internal Error");
   EXPECT_DEATH(
       {
         vdso_cannot_serve = true;
-        test_support::refuse_system_call(SYS_clock_gettime, EINVAL);
+        zarvo_test::refuse_system_call(SYS_clock_gettime, EINVAL);
         (void)steady_clocks[0].zero_without_ec();
       },
       "Internal Error");
@@ -259,7 +259,7 @@ TEST_F(RefusedCallsDeathTest, NoArgumentFormsStopWithAssertionsOn) {
     EXPECT_DEATH(
         {
           vdso_cannot_serve = true;
-          test_support::refuse_system_call(SYS_gettimeofday, err);
+          zarvo_test::refuse_system_call(SYS_gettimeofday, err);
           (void)system_clocks[0].zero_without_ec();
         },
         "Internal Error");

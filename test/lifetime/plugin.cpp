@@ -11,7 +11,7 @@
 #include <cerrno>
 
 extern "C" __attribute__((visibility("default"))) void
-zarvo_test_make_plugin_codes(test_support::plugin_codes* out) {
+zarvo_test_make_plugin_codes(zarvo_test::plugin_codes* out) {
   using namespace zarvo::system;
   out->none = error_code();
   out->system = error_code(EINVAL, system_category());

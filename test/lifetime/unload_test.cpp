@@ -124,7 +124,7 @@ void use_after_close(error_condition const& condition, int value,
 
   error_code refused;
   if (with_refusal) {
-    if (!test_support::refuse_system_call(SYS_times, EINVAL)) {
+    if (!zarvo_test::refuse_system_call(SYS_times, EINVAL)) {
       finish("no seccomp filter\n");
     }
     (void)real_cpu(refused);
@@ -140,7 +140,7 @@ void use_after_close(error_condition const& condition, int value,
 }  // namespace
 
 TEST(UnloadDeathTest, CodesOutliveDlclose) {
-  bool const with_refusal = test_support::seccomp_filters_available();
+  bool const with_refusal = zarvo_test::seccomp_filters_available();
   if (!with_refusal) {
     std::printf(
         "no seccomp filters here: only the cleared code is used "
@@ -189,10 +189,10 @@ constexpr bool default_visibility_has_own_copies = false;
   }
   void* plugin = dlopen(c.path, c.open_flags);
   if (plugin == nullptr) give_up(std::string("dlopen: ") + dlerror());
-  auto const make = reinterpret_cast<test_support::make_plugin_codes>(
-      dlsym(plugin, test_support::make_plugin_codes_name));
+  auto const make = reinterpret_cast<zarvo_test::make_plugin_codes>(
+      dlsym(plugin, zarvo_test::make_plugin_codes_name));
   if (make == nullptr) give_up("dlsym failed");
-  test_support::plugin_codes codes;
+  zarvo_test::plugin_codes codes;
   make(&codes);
 
   // The premise: the codes point at the plugin's copies, not at the ones

@@ -196,28 +196,27 @@ error_code library_cleared_code() {
   return ec;
 }
 
-TEST(bounded_message, of_system_category_stays_within_len) {
+TEST(BoundedMessage, OfSystemCategoryStaysWithinLen) {
   expect_bounded(zarvo::system::system_category());
 }
 
-TEST(bounded_message, of_generic_category_stays_within_len) {
+TEST(BoundedMessage, OfGenericCategoryStaysWithinLen) {
   expect_bounded(zarvo::system::generic_category());
 }
 
-TEST(bounded_message, of_the_librarys_system_category_stays_within_len) {
+TEST(BoundedMessage, OfTheLibrarysSystemCategoryStaysWithinLen) {
   error_code const ec = library_cleared_code();
   ASSERT_FALSE(ec.failed());
   expect_bounded(ec.category());
 }
 
-TEST(bounded_message, of_the_librarys_generic_category_stays_within_len) {
+TEST(BoundedMessage, OfTheLibrarysGenericCategoryStaysWithinLen) {
   error_code const ec = library_cleared_code();
   ASSERT_FALSE(ec.failed());
   expect_bounded(ec.default_error_condition().category());
 }
 
-TEST(bounded_message,
-     of_a_category_with_only_string_messages_stays_within_len) {
+TEST(BoundedMessage, OfACategoryWithOnlyStringMessagesStaysWithinLen) {
   string_only_category const string_only;
   expect_bounded(string_only);
 }

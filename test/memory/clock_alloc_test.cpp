@@ -125,13 +125,13 @@ attempt throwing_call(failing_clock const& clock,
       a.result = outcome::other_exception;
     }
   }
-  fake::reset();
+  zarvo_test::fake::reset();
   return a;
 }
 
-using clock_allocation_failure = zarvo_test::fake_platform_test;
+using ClockAllocationFailure = zarvo_test::fake_platform_test;
 
-TEST_F(clock_allocation_failure, every_allocation_of_every_throwing_path) {
+TEST_F(ClockAllocationFailure, EveryAllocationOfEveryThrowingPath) {
   for_each_failure(
       [](failing_clock const& clock, failure_trigger const& trigger) {
         attempt const counted = throwing_call(clock, trigger, 0);
@@ -162,7 +162,7 @@ TEST_F(clock_allocation_failure, every_allocation_of_every_throwing_path) {
       });
 }
 
-TEST_F(clock_allocation_failure, a_real_error_code_takes_the_failure) {
+TEST_F(ClockAllocationFailure, ARealErrorCodeTakesTheFailure) {
   for_each_failure(
       [](failing_clock const& clock, failure_trigger const& trigger) {
         zarvo_test::arm(trigger);

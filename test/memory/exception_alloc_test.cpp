@@ -343,8 +343,7 @@ allocation_path const paths[] = {
     {"rethrow() of a system_error", &system_error_rethrow_path, 1},
 };
 
-TEST(exception_allocation_failure,
-     every_allocation_of_every_path_fails_cleanly) {
+TEST(ExceptionAllocationFailure, EveryAllocationOfEveryPathFailsCleanly) {
   for (allocation_path const& path : paths) {
     SCOPED_TRACE(path.name);
     int const errors_before = string_error::live;
@@ -372,7 +371,7 @@ TEST(exception_allocation_failure,
 
 // what() never throws: whichever allocation of the composition fails, that
 // call returns the construction text, and the object stays usable.
-TEST(exception_allocation_failure, what_falls_back_to_the_construction_text) {
+TEST(ExceptionAllocationFailure, WhatFallsBackToTheConstructionText) {
   std::size_t made = 0;
   {
     system_error const e(EINVAL, zarvo::system::system_category(),
@@ -413,7 +412,7 @@ namespace {
 // for the category's message and one for the composed text, whatever the
 // lengths (a message grown piece by piece reallocates as it passes its
 // capacity). Later calls allocate nothing.
-TEST(exception_allocation_failure, what_composes_with_one_allocation) {
+TEST(ExceptionAllocationFailure, WhatComposesWithOneAllocation) {
   struct {
     char const* text;
     int value;

@@ -130,7 +130,7 @@ void reader(first_readings& r, std::size_t i) {
   r.done.store(i + 1);
 }
 
-TEST(first_reading, in_a_new_thread_allocates_nothing) {
+TEST(FirstReading, InANewThreadAllocatesNothing) {
   // The counter must see the C allocator at all, or zero proves nothing;
   // malloc is called through a pointer so that the pair is not elided.
   void* (*volatile allocate)(std::size_t) = &malloc;

@@ -28,7 +28,7 @@ namespace {
 #endif
 constexpr int calls = ZARVO_ZERO_ALLOCATION_CALLS;
 
-TEST(first_use, building_both_categories_allocates_nothing) {
+TEST(FirstUse, BuildingBothCategoriesAllocatesNothing) {
   std::size_t const before = zarvo_test::allocation_count();
   error_category const& sys = zarvo::system::system_category();
   error_category const& gen = zarvo::system::generic_category();
@@ -127,7 +127,7 @@ entry_point const entry_points[] = {
 
 #undef ZARVO_PROOF_FORMS
 
-TEST(zero_allocation, every_entry_point_on_success_in_every_form) {
+TEST(ZeroAllocation, EveryEntryPointOnSuccessInEveryForm) {
   // The counter must see allocations at all, or zero would prove nothing.
   std::size_t const probe = zarvo_test::allocation_count();
   ::operator delete(::operator new(1));

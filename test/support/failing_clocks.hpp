@@ -73,19 +73,39 @@ struct failing_clock {
   std::size_t success_count;
 };
 
-// Calls by field: gettimeofday, times, sysconf_clk_tck, strerror,
-// mach_absolute_time, mach_timebase_info, pthread_mach_thread_np,
-// thread_info.
-inline constexpr fake::call_counts gettimeofday_only = {1, 0, 0, 0, 0, 0, 0, 0};
-inline constexpr fake::call_counts one_timebase_query = {0, 0, 0, 0,
-                                                         0, 1, 0, 0};
-inline constexpr fake::call_counts two_timebase_queries = {0, 0, 0, 0,
-                                                           0, 2, 0, 0};
-inline constexpr fake::call_counts port_and_thread_info = {0, 0, 0, 0,
-                                                           0, 0, 1, 1};
-inline constexpr fake::call_counts times_only = {0, 1, 0, 0, 0, 0, 0, 0};
-inline constexpr fake::call_counts times_and_tick_rate = {0, 1, 1, 0,
-                                                          0, 0, 0, 0};
+// The calls a failing reading makes, by name; every other count is 0.
+inline constexpr fake::call_counts gettimeofday_only = [] {
+  fake::call_counts c;
+  c.gettimeofday = 1;
+  return c;
+}();
+inline constexpr fake::call_counts one_timebase_query = [] {
+  fake::call_counts c;
+  c.mach_timebase_info = 1;
+  return c;
+}();
+inline constexpr fake::call_counts two_timebase_queries = [] {
+  fake::call_counts c;
+  c.mach_timebase_info = 2;
+  return c;
+}();
+inline constexpr fake::call_counts port_and_thread_info = [] {
+  fake::call_counts c;
+  c.pthread_mach_thread_np = 1;
+  c.thread_info = 1;
+  return c;
+}();
+inline constexpr fake::call_counts times_only = [] {
+  fake::call_counts c;
+  c.times = 1;
+  return c;
+}();
+inline constexpr fake::call_counts times_and_tick_rate = [] {
+  fake::call_counts c;
+  c.times = 1;
+  c.sysconf_clk_tck = 1;
+  return c;
+}();
 
 // A tick count, a thread record and a times() reading that would show
 // through if a failed clock converted them anyway.

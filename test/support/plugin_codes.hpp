@@ -7,7 +7,7 @@
 
 #include <zarvo/system/error_code.hpp>
 
-namespace test_support {
+namespace zarvo_test {
 
 struct plugin_codes {
   zarvo::system::error_code none;            // default-constructed: 0, system
@@ -23,6 +23,6 @@ struct plugin_codes {
 using make_plugin_codes = void (*)(plugin_codes*);
 constexpr char const make_plugin_codes_name[] = "zarvo_test_make_plugin_codes";
 
-}  // namespace test_support
+}  // namespace zarvo_test
 
 #endif  // ZARVO_TEST_SUPPORT_PLUGIN_CODES_HPP

@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace test_support {
+namespace zarvo_test {
 
 #if defined(__x86_64__)
 constexpr unsigned filter_arch = AUDIT_ARCH_X86_64;
@@ -69,6 +69,6 @@ inline bool seccomp_filters_available() {
   return available;
 }
 
-}  // namespace test_support
+}  // namespace zarvo_test
 
 #endif  // ZARVO_TEST_SUPPORT_REFUSE_SYSTEM_CALL_HPP

@@ -200,7 +200,7 @@ void read_every_clock(thread_report& r, tolerances tol, process_baseline base) {
   }
 }
 
-TEST(concurrent_readings, every_clock_from_twice_as_many_threads_as_cores) {
+TEST(ConcurrentReadings, EveryClockFromTwiceAsManyThreadsAsCores) {
   long long const tick = zarvo_test::process_tick_ns();
   tolerances const tol{3 * tick, 10 * tick, 20000000};
 

@@ -88,7 +88,7 @@ void expect_one_built_object(std::vector<thread_view> const& views,
   }
 }
 
-TEST(first_use_under_contention, every_thread_sees_one_built_object_of_each) {
+TEST(FirstUseUnderContention, EveryThreadSeesOneBuiltObjectOfEach) {
   unsigned const threads =
       2 * std::max(1u, std::thread::hardware_concurrency());
   std::vector<thread_view> views(threads);

@@ -1,0 +1,177 @@
+// Every clock of the library, once: its type, its name, the text its
+// failures carry, the form of its reading and what a reading can be held
+// to. The typed tests, the allocation and concurrency tests, the kernel
+// tests, the header check and the benchmarks all take their clocks from
+// here, so that a new clock is one line in every_clock and one
+// clock_traits specialisation below.
+//
+//   zarvo_test::for_each_clock([](auto clock) {
+//     using Clock = typename decltype(clock)::type;
+//     ... zarvo_test::clock_traits<Clock>::name ...
+//   });
+#ifndef ZARVO_TEST_SUPPORT_CLOCKS_HPP
+#define ZARVO_TEST_SUPPORT_CLOCKS_HPP
+
+#include <zarvo/orvel.hpp>
+
+#include <array>
+#include <cstddef>
+#include <type_traits>
+
+namespace zarvo_test {
+
+template <class... Clocks>
+struct clock_list {
+  static constexpr std::size_t size = sizeof...(Clocks);
+};
+
+// The clocks, in the order every table and report lists them.
+using every_clock =
+    clock_list<zarvo::orvel::system_clock, zarvo::orvel::steady_clock,
+               zarvo::orvel::thread_clock, zarvo::orvel::process_real_cpu_clock,
+               zarvo::orvel::process_user_cpu_clock,
+               zarvo::orvel::process_system_cpu_clock,
+               zarvo::orvel::process_cpu_clock>;
+
+// What an independent reference can say about a clock's readings.
+enum class reference {
+  // The calendar time, which may step back: a reading lies between two
+  // readings of the standard wall clock taken around it, less the
+  // microsecond it truncates to.
+  wall_clock,
+  // A count that never decreases: readings taken one after another on one
+  // thread are in order.
+  never_decreases,
+};
+
+// The form of a reading: one count of nanoseconds, or the combined clock's
+// real, user and system counts.
+enum class reading_form { one_count, real_user_system };
+
+template <class Clock>
+struct clock_traits;
+
+// Members of every specialisation:
+//   name       the class, as the typed tests and the reports name it;
+//   text       what its failures say before ": ";
+//   key        the short name of its benchmarks ("steady" in
+//              orvel_steady_now, steady_now_ec);
+//   form       the form of its reading (now() and now(ec) alike);
+//   order      what its readings can be held to;
+//   nonzero    whether a reading is never zero: the process's user and
+//              system time may still be under one clock tick, and the
+//              kernel's split of a young thread's time can leave it at
+//              zero too.
+template <>
+struct clock_traits<zarvo::orvel::system_clock> {
+  static constexpr char const name[] = "system_clock";
+  static constexpr char const text[] = "orvel::system_clock";
+  static constexpr char const key[] = "system";
+  static constexpr reading_form form = reading_form::one_count;
+  static constexpr reference order = reference::wall_clock;
+  static constexpr bool nonzero = true;
+};
+
+template <>
+struct clock_traits<zarvo::orvel::steady_clock> {
+  static constexpr char const name[] = "steady_clock";
+  static constexpr char const text[] = "orvel::steady_clock";
+  static constexpr char const key[] = "steady";
+  static constexpr reading_form form = reading_form::one_count;
+  static constexpr reference order = reference::never_decreases;
+  static constexpr bool nonzero = true;
+};
+
+template <>
+struct clock_traits<zarvo::orvel::thread_clock> {
+  static constexpr char const name[] = "thread_clock";
+  static constexpr char const text[] = "orvel::thread_clock";
+  static constexpr char const key[] = "thread";
+  static constexpr reading_form form = reading_form::one_count;
+  static constexpr reference order = reference::never_decreases;
+  static constexpr bool nonzero = false;
+};
+
+template <>
+struct clock_traits<zarvo::orvel::process_real_cpu_clock> {
+  static constexpr char const name[] = "process_real_cpu_clock";
+  static constexpr char const text[] = "orvel::process_real_cpu_clock";
+  static constexpr char const key[] = "process_real";
+  static constexpr reading_form form = reading_form::one_count;
+  static constexpr reference order = reference::never_decreases;
+  static constexpr bool nonzero = true;
+};
+
+template <>
+struct clock_traits<zarvo::orvel::process_user_cpu_clock> {
+  static constexpr char const name[] = "process_user_cpu_clock";
+  static constexpr char const text[] = "orvel::process_user_cpu_clock";
+  static constexpr char const key[] = "process_user";
+  static constexpr reading_form form = reading_form::one_count;
+  static constexpr reference order = reference::never_decreases;
+  static constexpr bool nonzero = false;
+};
+
+template <>
+struct clock_traits<zarvo::orvel::process_system_cpu_clock> {
+  static constexpr char const name[] = "process_system_cpu_clock";
+  static constexpr char const text[] = "orvel::process_system_cpu_clock";
+  static constexpr char const key[] = "process_system";
+  static constexpr reading_form form = reading_form::one_count;
+  static constexpr reference order = reference::never_decreases;
+  static constexpr bool nonzero = false;
+};
+
+// Not the class name: the combined clock's failures say "process_clock".
+// Its real member is never zero.
+template <>
+struct clock_traits<zarvo::orvel::process_cpu_clock> {
+  static constexpr char const name[] = "process_cpu_clock";
+  static constexpr char const text[] = "orvel::process_clock";
+  static constexpr char const key[] = "process_cpu";
+  static constexpr reading_form form = reading_form::real_user_system;
+  static constexpr reference order = reference::never_decreases;
+  static constexpr bool nonzero = true;
+};
+
+// A clock as a value, for generic lambdas.
+template <class Clock>
+struct clock_tag {
+  using type = Clock;
+};
+
+// Calls f(clock_tag<Clock>()) for every clock, in list order.
+template <class F, class... Clocks>
+void for_each_clock(F&& f, clock_list<Clocks...> = every_clock()) {
+  (f(clock_tag<Clocks>()), ...);
+}
+
+// A table with one row per clock, row(clock_tag<Clock>()) each, in list
+// order; for tables that must exist before main (benchmark registrations)
+// or be constant.
+template <class Row, class MakeRow, class... Clocks>
+constexpr std::array<Row, sizeof...(Clocks)> clock_table(
+    MakeRow make_row, clock_list<Clocks...> = every_clock()) {
+  return {{make_row(clock_tag<Clocks>())...}};
+}
+
+// The clocks whose reading is one count (all but the combined clock), for
+// code that wants a single number, such as the std::chrono dressing.
+template <class List, class... Kept>
+struct one_count_clocks_of;
+template <class... Kept>
+struct one_count_clocks_of<clock_list<>, Kept...> {
+  using type = clock_list<Kept...>;
+};
+template <class First, class... Rest, class... Kept>
+struct one_count_clocks_of<clock_list<First, Rest...>, Kept...> {
+  using type = typename std::conditional_t<
+      clock_traits<First>::form == reading_form::one_count,
+      one_count_clocks_of<clock_list<Rest...>, Kept..., First>,
+      one_count_clocks_of<clock_list<Rest...>, Kept...>>::type;
+};
+using one_count_clocks = one_count_clocks_of<every_clock>::type;
+
+}  // namespace zarvo_test
+
+#endif  // ZARVO_TEST_SUPPORT_CLOCKS_HPP
