@@ -10,6 +10,7 @@
 #include <zarvo/orvel.hpp>
 
 #include "platform/mach.hpp"
+#include "support/clocks.hpp"
 
 #include <benchmark/benchmark.h>
 
@@ -55,33 +56,33 @@ void read_now_throws(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Clock::now(zarvo::throws()));
 }
 
-// Clock's now(), now(ec) and now(throws()) as <name>, <name>_ec and
-// <name>_throws, each followed by suffix.
+// Clock's now(), now(ec) and now(throws()) under the name the list of the
+// clocks gives it, name<arg>, name_ec<arg> and name_throws<arg>; and the
+// clock's name and that name in the "clocks" line of the run's context,
+// from which bench/report.py takes the clocks.
 template <class Clock>
-bool register_entry_points(char const* name, char const* suffix = "") {
-  std::string const n = name;
-  benchmark::RegisterBenchmark((n + suffix).c_str(), read_now<Clock>);
-  benchmark::RegisterBenchmark((n + "_ec" + suffix).c_str(),
+void register_entry_points(std::string& clocks) {
+  std::string const full = zarvo_test::clock_traits<Clock>::benchmark;
+  std::string::size_type const arg = full.find('<');
+  std::string const name = full.substr(0, arg);
+  std::string const suffix = arg == std::string::npos ? "" : full.substr(arg);
+  benchmark::RegisterBenchmark((name + suffix).c_str(), read_now<Clock>);
+  benchmark::RegisterBenchmark((name + "_ec" + suffix).c_str(),
                                read_now_ec<Clock>);
-  benchmark::RegisterBenchmark((n + "_throws" + suffix).c_str(),
+  benchmark::RegisterBenchmark((name + "_throws" + suffix).c_str(),
                                read_now_throws<Clock>);
-  return true;
+  if (!clocks.empty()) clocks += ';';
+  clocks += std::string(zarvo_test::clock_traits<Clock>::name) + ' ' + full;
 }
 
-// The seven clocks, under the names bench/report.py reads.
-[[maybe_unused]] bool const entry_points_registered[] = {
-    register_entry_points<orvel::system_clock>("orvel_system_now"),
-    register_entry_points<orvel::steady_clock>("orvel_steady_now"),
-    register_entry_points<orvel::thread_clock>("orvel_thread_now"),
-    register_entry_points<orvel::process_real_cpu_clock>(
-        "orvel_process_now", "<orvel::process_real_cpu_clock>"),
-    register_entry_points<orvel::process_user_cpu_clock>(
-        "orvel_process_now", "<orvel::process_user_cpu_clock>"),
-    register_entry_points<orvel::process_system_cpu_clock>(
-        "orvel_process_now", "<orvel::process_system_cpu_clock>"),
-    register_entry_points<orvel::process_cpu_clock>(
-        "orvel_process_now", "<orvel::process_cpu_clock>"),
-};
+[[maybe_unused]] bool const entry_points_registered = [] {
+  std::string clocks;
+  zarvo_test::for_each_clock([&](auto clock) {
+    register_entry_points<typename decltype(clock)::type>(clocks);
+  });
+  benchmark::AddCustomContext("clocks", clocks);
+  return true;
+}();
 
 // --- the wall clock
 

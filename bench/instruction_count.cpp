@@ -9,10 +9,13 @@
 // the same way, so what differs between two counts is the call itself.
 #include <zarvo/orvel.hpp>
 
+#include "support/clocks.hpp"
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include <sys/time.h>
 #include <sys/times.h>
@@ -89,27 +92,14 @@ void raw_times_and_sysconf() {
   sink = times(&t) + t.tms_utime + sysconf(_SC_CLK_TCK);
 }
 
-#define ZARVO_FORMS(name, clock)                                              \
-  {name "_now", &now<orvel::clock>}, {name "_now_ec", &now_ec<orvel::clock>}, \
-  {                                                                           \
-    name "_now_throws", &now_throws<orvel::clock>                             \
-  }
-
 struct measure {
   char const* name;
   void (*call)();
 };
 
-measure const measures[] = {
-    ZARVO_FORMS("system", system_clock),
+measure const other_measures[] = {
     {"to_time_t", &to_time_t},
     {"from_time_t", &from_time_t},
-    ZARVO_FORMS("steady", steady_clock),
-    ZARVO_FORMS("thread", thread_clock),
-    ZARVO_FORMS("process_real", process_real_cpu_clock),
-    ZARVO_FORMS("process_user", process_user_cpu_clock),
-    ZARVO_FORMS("process_system", process_system_cpu_clock),
-    ZARVO_FORMS("process_cpu", process_cpu_clock),
     {"nothing", &nothing},
     {"raw_gettimeofday", &raw_gettimeofday},
     {"raw_clock_monotonic", &raw_clock_monotonic},
@@ -118,7 +108,19 @@ measure const measures[] = {
     {"raw_times_and_sysconf", &raw_times_and_sysconf},
 };
 
-#undef ZARVO_FORMS
+// Calls f(name, call) for every measure: each clock's three forms under its
+// key from the list of the clocks, then the rest.
+template <class F>
+void for_each_measure(F f) {
+  zarvo_test::for_each_clock([&](auto clock) {
+    using Clock = typename decltype(clock)::type;
+    std::string const key = zarvo_test::clock_traits<Clock>::key;
+    f(key + "_now", &now<Clock>);
+    f(key + "_now_ec", &now_ec<Clock>);
+    f(key + "_now_throws", &now_throws<Clock>);
+  });
+  for (measure const& m : other_measures) f(m.name, m.call);
+}
 
 }  // namespace
 
@@ -129,15 +131,19 @@ extern "C" __attribute__((noinline)) void orvel_measured(void (*call)()) {
 }
 
 int main(int argc, char** argv) {
-  for (measure const& m : measures) {
-    if (argc == 2 && std::strcmp(argv[1], m.name) == 0) {
-      m.call();
-      orvel_measured(m.call);
-      return 0;
-    }
+  void (*chosen)() = nullptr;
+  for_each_measure([&](std::string const& name, void (*call)()) {
+    if (argc == 2 && name == argv[1]) chosen = call;
+  });
+  if (chosen != nullptr) {
+    chosen();
+    orvel_measured(chosen);
+    return 0;
   }
   if (argc == 2 && std::strcmp(argv[1], "--list") == 0) {
-    for (measure const& m : measures) std::printf("%s\n", m.name);
+    for_each_measure([](std::string const& name, void (*)()) {
+      std::printf("%s\n", name.c_str());
+    });
     return 0;
   }
   std::fprintf(stderr, "usage: %s NAME | --list\n", argv[0]);

@@ -40,37 +40,59 @@ STD_PROCESS = [("std_clock_process_cputime",
                 "clock_gettime(CLOCK_PROCESS_CPUTIME_ID)"),
                ("std_getrusage_self", "getrusage(RUSAGE_SELF)")]
 
-PROCESS_CLOCKS = ["process_real_cpu_clock", "process_user_cpu_clock",
-                  "process_system_cpu_clock", "process_cpu_clock"]
+# The calls each clock is required to make and the alternatives, by the
+# clock's name; the clocks themselves, and the names of their benchmarks,
+# are what orvel_bench prints in its context (the list of the clocks in
+# test/support/clocks.hpp).
+CLOCK_CALLS = {
+    "system_clock": (SYSTEM_RAW, STD_SYSTEM),
+    "steady_clock": (STEADY_RAW, STD_STEADY),
+    "thread_clock": (THREAD_RAW, STD_THREAD),
+    "process_real_cpu_clock": (PROCESS_RAW, STD_PROCESS),
+    "process_user_cpu_clock": (PROCESS_RAW, STD_PROCESS),
+    "process_system_cpu_clock": (PROCESS_RAW, STD_PROCESS),
+    "process_cpu_clock": (PROCESS_RAW, STD_PROCESS),
+}
+
+# [(clock, name of its now() benchmark)], set from the run's context.
+CLOCKS = []
+
+
+def clocks_of(doc):
+    """The clocks orvel_bench printed: "name benchmark;name benchmark..."."""
+    line = doc.get("context", {}).get("clocks", "")
+    clocks = [tuple(e.split(" ", 1)) for e in line.split(";") if e]
+    if not clocks:
+        sys.exit("orvel_bench printed no clocks in its context: rebuild it")
+    for clock, _ in clocks:
+        if clock not in CLOCK_CALLS:
+            sys.exit("report.py has no required calls for %s (CLOCK_CALLS)"
+                     % clock)
+    return clocks
+
+
+def form_name(benchmark, form):
+    """now(ec)'s or now(throws())'s benchmark: the form before any <...>."""
+    name, lt, arg = benchmark.partition("<")
+    return name + form + lt + arg
 
 
 def entry_rows():
     """(label, benchmark, raw or None, [alternatives]) for every form."""
     rows = []
-
-    def forms(clock, key, raw, alts):
-        rows.append((clock + "::now()", "orvel_" + key, raw, alts))
-        rows.append((clock + "::now(ec)", "orvel_" + key + "_ec", raw, alts))
-        rows.append((clock + "::now(throws())", "orvel_" + key + "_throws",
+    for clock, key in CLOCKS:
+        raw, alts = CLOCK_CALLS[clock]
+        rows.append((clock + "::now()", key, raw, alts))
+        rows.append((clock + "::now(ec)", form_name(key, "_ec"), raw, alts))
+        rows.append((clock + "::now(throws())", form_name(key, "_throws"),
                      raw, alts))
-
-    forms("system_clock", "system_now", SYSTEM_RAW, STD_SYSTEM)
-    rows.append(("system_clock::to_time_t", "orvel_to_time_t", None,
-                 [("std_to_time_t", "std::chrono::system_clock::to_time_t")]))
-    rows.append(("system_clock::from_time_t", "orvel_from_time_t", None,
-                 [("std_from_time_t",
-                   "std::chrono::system_clock::from_time_t")]))
-    forms("steady_clock", "steady_now", STEADY_RAW, STD_STEADY)
-    forms("thread_clock", "thread_now", THREAD_RAW, STD_THREAD)
-    for clock in PROCESS_CLOCKS:
-        t = "<orvel::%s>" % clock
-        rows.append((clock + "::now()", "orvel_process_now" + t,
-                     PROCESS_RAW, STD_PROCESS))
-        rows.append((clock + "::now(ec)", "orvel_process_now_ec" + t,
-                     PROCESS_RAW, STD_PROCESS))
-        rows.append((clock + "::now(throws())",
-                     "orvel_process_now_throws" + t, PROCESS_RAW,
-                     STD_PROCESS))
+        if clock == "system_clock":
+            rows.append(("system_clock::to_time_t", "orvel_to_time_t", None,
+                         [("std_to_time_t",
+                           "std::chrono::system_clock::to_time_t")]))
+            rows.append(("system_clock::from_time_t", "orvel_from_time_t",
+                         None, [("std_from_time_t",
+                                 "std::chrono::system_clock::from_time_t")]))
     return rows
 
 
@@ -320,6 +342,7 @@ def main():
         sys.exit("no %s: build the project first" % clocks_exe)
 
     docs = {"orvel_bench": run_benchmark(clocks_exe, args)}
+    CLOCKS[:] = clocks_of(docs["orvel_bench"])
     if os.access(failure_exe, os.X_OK):
         docs["orvel_bench_failure"] = run_benchmark(failure_exe, args)
     if args.save_json:
@@ -421,16 +444,8 @@ def main():
         coarse_key, coarse_label = THREAD_COARSE
         out.append("| `thread_clock::%s` / `%s` | %s | none | |"
                    % (form, coarse_label, fmt_ratio(ns(key) / ns(coarse_key))))
-    ec_pairs = [("system_clock", "orvel_system_now"),
-                ("steady_clock", "orvel_steady_now"),
-                ("thread_clock", "orvel_thread_now")]
-    for clock in PROCESS_CLOCKS:
-        t = "<orvel::%s>" % clock
-        ec_pairs.append((clock, ("orvel_process_now" + t,
-                                 "orvel_process_now_ec" + t)))
-    for clock, key in ec_pairs:
-        plain, with_ec = key if isinstance(key, tuple) else (key, key + "_ec")
-        r = ns(with_ec) / ns(plain)
+    for clock, plain in CLOCKS:
+        r = ns(form_name(plain, "_ec")) / ns(plain)
         out.append("| `%s::now(ec)` / `now()` | %s | <= %.2f | %s |"
                    % (clock, fmt_ratio(r), EC_TARGET, verdict(r <= EC_TARGET)))
     r = ns("orvel_process_now<orvel::process_cpu_clock>") / \

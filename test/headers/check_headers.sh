@@ -152,7 +152,7 @@ compile_one() {
   *) flags="$flags $gcc_strict_flags" ;;
   esac
   # shellcheck disable=SC2086
-  if ! log="$("$cxx" "$std" "$level" ${flags} -I"$root/include" \
+  if ! log="$("$cxx" "$std" "$level" ${flags} -I"$root/include" -I"$root/test" \
       "$abi" "$@" -c "$file" -o /dev/null 2>&1)"; then
     printf 'FAILED: %s %s %s %s\n%s\n' "$cxx" "$std" "$level" \
         "${file#"$work"/}" "$log"

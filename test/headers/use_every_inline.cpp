@@ -13,6 +13,9 @@
 #include <zarvo/throw_exception.hpp>
 #include <zarvo/type_traits.hpp>
 
+// The clocks come from the tests' one list of them.
+#include "support/clocks.hpp"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -291,12 +294,13 @@ int main(int argc, char** argv) {
   total += use_duration<double, zarvo::ratio<1>>(static_cast<double>(v));
   total += use_integer_duration<long long, zarvo::micro>(big);
   total += use_integer_duration<int, zarvo::ratio<60>>(v);
-  total += use_clock<orvel::system_clock>(ec);
-  total += use_clock<orvel::steady_clock>(ec);
-  total += use_clock<orvel::thread_clock>(ec);
-  total += use_clock<orvel::process_real_cpu_clock>(ec);
-  total += use_clock<orvel::process_user_cpu_clock>(ec);
-  total += use_clock<orvel::process_system_cpu_clock>(ec);
+  zarvo_test::for_each_clock([&](auto clock) {
+    using Clock = typename decltype(clock)::type;
+    if constexpr (zarvo_test::clock_traits<Clock>::form ==
+                  zarvo_test::reading_form::one_count) {
+      total += use_clock<Clock>(ec);
+    }
+  });
   total += orvel::system_clock::to_time_t(orvel::system_clock::from_time_t(v));
   total += orvel::process_cpu_clock::now().time_since_epoch().count().real;
   total += orvel::process_cpu_clock::now(ec).time_since_epoch().count().user;

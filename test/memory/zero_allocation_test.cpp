@@ -5,6 +5,7 @@
 // The first test must stay first in this file: it proves that building the
 // categories allocates nothing, which it can only see in a process where
 // nobody has used them yet.
+#include "support/clocks.hpp"
 #include "support/failing_allocator.hpp"
 
 #include <zarvo/orvel.hpp>
@@ -105,27 +106,9 @@ struct entry_point {
   std::size_t (*run)(int& uncleared);
 };
 
-#define ZARVO_PROOF_FORMS(clock)                                       \
-  {#clock "::now()", &allocations_reading<orvel::clock, form::plain>}, \
-      {#clock "::now(ec)",                                             \
-       &allocations_reading<orvel::clock, form::error_code>},          \
-  {                                                                    \
-#clock "::now(throws())", &allocations_reading < orvel::clock,     \
-        form::throws>                                                  \
-  }
-
-entry_point const entry_points[] = {
-    ZARVO_PROOF_FORMS(system_clock),
-    ZARVO_PROOF_FORMS(steady_clock),
-    ZARVO_PROOF_FORMS(thread_clock),
-    ZARVO_PROOF_FORMS(process_real_cpu_clock),
-    ZARVO_PROOF_FORMS(process_user_cpu_clock),
-    ZARVO_PROOF_FORMS(process_system_cpu_clock),
-    ZARVO_PROOF_FORMS(process_cpu_clock),
+entry_point const other_entry_points[] = {
     {"system_clock::from_time_t and to_time_t", &allocations_converting},
 };
-
-#undef ZARVO_PROOF_FORMS
 
 TEST(ZeroAllocation, EveryEntryPointOnSuccessInEveryForm) {
   // The counter must see allocations at all, or zero would prove nothing.
@@ -133,11 +116,28 @@ TEST(ZeroAllocation, EveryEntryPointOnSuccessInEveryForm) {
   ::operator delete(::operator new(1));
   ASSERT_EQ(zarvo_test::allocation_count() - probe, 1u);
 
-  for (entry_point const& e : entry_points) {
-    SCOPED_TRACE(e.name);
+  auto const check = [](entry_point const& e) {
     int uncleared = 0;
     EXPECT_EQ(e.run(uncleared), 0u);
     EXPECT_EQ(uncleared, 0);
+  };
+  // Every clock of the tests' list, in each form.
+  zarvo_test::for_each_clock([&](auto clock) {
+    using Clock = typename decltype(clock)::type;
+    entry_point const forms[] = {
+        {"now()", &allocations_reading<Clock, form::plain>},
+        {"now(ec)", &allocations_reading<Clock, form::error_code>},
+        {"now(throws())", &allocations_reading<Clock, form::throws>},
+    };
+    for (entry_point const& e : forms) {
+      SCOPED_TRACE(::testing::Message()
+                   << zarvo_test::clock_traits<Clock>::name << "::" << e.name);
+      check(e);
+    }
+  });
+  for (entry_point const& e : other_entry_points) {
+    SCOPED_TRACE(e.name);
+    check(e);
   }
 }
 

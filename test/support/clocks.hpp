@@ -14,7 +14,6 @@
 
 #include <zarvo/orvel.hpp>
 
-#include <array>
 #include <cstddef>
 #include <type_traits>
 
@@ -54,8 +53,11 @@ struct clock_traits;
 // Members of every specialisation:
 //   name       the class, as the typed tests and the reports name it;
 //   text       what its failures say before ": ";
-//   key        the short name of its benchmarks ("steady" in
-//              orvel_steady_now, steady_now_ec);
+//   key        the short name of its instruction counts ("steady" in
+//              steady_now, steady_now_ec);
+//   benchmark  the name of its now() benchmark, which bench/report.py
+//              reads from what the benchmark prints; now(ec) and
+//              now(throws()) add _ec and _throws before any <...>;
 //   form       the form of its reading (now() and now(ec) alike);
 //   order      what its readings can be held to;
 //   nonzero    whether a reading is never zero: the process's user and
@@ -67,6 +69,7 @@ struct clock_traits<zarvo::orvel::system_clock> {
   static constexpr char const name[] = "system_clock";
   static constexpr char const text[] = "orvel::system_clock";
   static constexpr char const key[] = "system";
+  static constexpr char const benchmark[] = "orvel_system_now";
   static constexpr reading_form form = reading_form::one_count;
   static constexpr reference order = reference::wall_clock;
   static constexpr bool nonzero = true;
@@ -77,6 +80,7 @@ struct clock_traits<zarvo::orvel::steady_clock> {
   static constexpr char const name[] = "steady_clock";
   static constexpr char const text[] = "orvel::steady_clock";
   static constexpr char const key[] = "steady";
+  static constexpr char const benchmark[] = "orvel_steady_now";
   static constexpr reading_form form = reading_form::one_count;
   static constexpr reference order = reference::never_decreases;
   static constexpr bool nonzero = true;
@@ -87,6 +91,7 @@ struct clock_traits<zarvo::orvel::thread_clock> {
   static constexpr char const name[] = "thread_clock";
   static constexpr char const text[] = "orvel::thread_clock";
   static constexpr char const key[] = "thread";
+  static constexpr char const benchmark[] = "orvel_thread_now";
   static constexpr reading_form form = reading_form::one_count;
   static constexpr reference order = reference::never_decreases;
   static constexpr bool nonzero = false;
@@ -97,6 +102,8 @@ struct clock_traits<zarvo::orvel::process_real_cpu_clock> {
   static constexpr char const name[] = "process_real_cpu_clock";
   static constexpr char const text[] = "orvel::process_real_cpu_clock";
   static constexpr char const key[] = "process_real";
+  static constexpr char const benchmark[] =
+      "orvel_process_now<orvel::process_real_cpu_clock>";
   static constexpr reading_form form = reading_form::one_count;
   static constexpr reference order = reference::never_decreases;
   static constexpr bool nonzero = true;
@@ -107,6 +114,8 @@ struct clock_traits<zarvo::orvel::process_user_cpu_clock> {
   static constexpr char const name[] = "process_user_cpu_clock";
   static constexpr char const text[] = "orvel::process_user_cpu_clock";
   static constexpr char const key[] = "process_user";
+  static constexpr char const benchmark[] =
+      "orvel_process_now<orvel::process_user_cpu_clock>";
   static constexpr reading_form form = reading_form::one_count;
   static constexpr reference order = reference::never_decreases;
   static constexpr bool nonzero = false;
@@ -117,6 +126,8 @@ struct clock_traits<zarvo::orvel::process_system_cpu_clock> {
   static constexpr char const name[] = "process_system_cpu_clock";
   static constexpr char const text[] = "orvel::process_system_cpu_clock";
   static constexpr char const key[] = "process_system";
+  static constexpr char const benchmark[] =
+      "orvel_process_now<orvel::process_system_cpu_clock>";
   static constexpr reading_form form = reading_form::one_count;
   static constexpr reference order = reference::never_decreases;
   static constexpr bool nonzero = false;
@@ -129,6 +140,8 @@ struct clock_traits<zarvo::orvel::process_cpu_clock> {
   static constexpr char const name[] = "process_cpu_clock";
   static constexpr char const text[] = "orvel::process_clock";
   static constexpr char const key[] = "process_cpu";
+  static constexpr char const benchmark[] =
+      "orvel_process_now<orvel::process_cpu_clock>";
   static constexpr reading_form form = reading_form::real_user_system;
   static constexpr reference order = reference::never_decreases;
   static constexpr bool nonzero = true;
@@ -140,19 +153,16 @@ struct clock_tag {
   using type = Clock;
 };
 
-// Calls f(clock_tag<Clock>()) for every clock, in list order.
+// Calls f(clock_tag<Clock>()) for every clock of a list, in its order.
 template <class F, class... Clocks>
-void for_each_clock(F&& f, clock_list<Clocks...> = every_clock()) {
+void for_each_clock(F&& f, clock_list<Clocks...>) {
   (f(clock_tag<Clocks>()), ...);
 }
 
-// A table with one row per clock, row(clock_tag<Clock>()) each, in list
-// order; for tables that must exist before main (benchmark registrations)
-// or be constant.
-template <class Row, class MakeRow, class... Clocks>
-constexpr std::array<Row, sizeof...(Clocks)> clock_table(
-    MakeRow make_row, clock_list<Clocks...> = every_clock()) {
-  return {{make_row(clock_tag<Clocks>())...}};
+// Calls f(clock_tag<Clock>()) for every clock.
+template <class F>
+void for_each_clock(F&& f) {
+  for_each_clock(f, every_clock());
 }
 
 // The clocks whose reading is one count (all but the combined clock), for

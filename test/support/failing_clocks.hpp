@@ -9,6 +9,7 @@
 #include <zarvo/system/error_code.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/clocks.hpp"
 
 #include <array>
 #include <cerrno>
@@ -290,17 +291,21 @@ inline constexpr success combined_successes[] = {
      &process_times_at_100,
      {{real_ns, user_ns, system_ns}}}};
 
-template <class T, std::size_t N>
-constexpr std::size_t count_of(T const (&)[N]) {
-  return N;
+// A clock's row: its name and text from the list of the clocks.
+template <class Clock, std::size_t Triggers, std::size_t Successes>
+constexpr failing_clock failing(char const* check_file,
+                                failure_trigger const (&triggers)[Triggers],
+                                success const (&successes)[Successes]) {
+  return failing_clock{clock_traits<Clock>::name,
+                       clock_traits<Clock>::text,
+                       check_file,
+                       &read_now<Clock>,
+                       &read_now_ec<Clock>,
+                       triggers,
+                       Triggers,
+                       successes,
+                       Successes};
 }
-
-#define ZARVO_TEST_FAILING_CLOCK(clock, text, file, triggers, successes)   \
-  {                                                                        \
-#clock, text, file, &read_now < zarvo::orvel::clock>,                  \
-        &read_now_ec < zarvo::orvel::clock>, triggers, count_of(triggers), \
-        successes, count_of(successes)                                     \
-  }
 
 // The system and steady clocks share a file.
 inline constexpr char const steady_file[] = "detail/inlined/mac/orvel\\.hpp";
@@ -310,28 +315,24 @@ inline constexpr char const process_file[] =
     "detail/inlined/mac/process_cpu_clocks\\.hpp";
 
 inline constexpr failing_clock failing_clocks[] = {
-    ZARVO_TEST_FAILING_CLOCK(steady_clock, "orvel::steady_clock", steady_file,
-                             steady_triggers, steady_successes),
-    ZARVO_TEST_FAILING_CLOCK(thread_clock, "orvel::thread_clock", thread_file,
-                             thread_triggers, thread_successes),
-    ZARVO_TEST_FAILING_CLOCK(process_real_cpu_clock,
-                             "orvel::process_real_cpu_clock", process_file,
-                             process_triggers, real_successes),
-    ZARVO_TEST_FAILING_CLOCK(process_user_cpu_clock,
-                             "orvel::process_user_cpu_clock", process_file,
-                             process_triggers, user_successes),
-    ZARVO_TEST_FAILING_CLOCK(process_system_cpu_clock,
-                             "orvel::process_system_cpu_clock", process_file,
-                             process_triggers, system_successes),
-    // Not the class name: the combined clock's failures say "process_clock".
-    ZARVO_TEST_FAILING_CLOCK(process_cpu_clock, "orvel::process_clock",
-                             process_file, process_triggers,
-                             combined_successes),
-    ZARVO_TEST_FAILING_CLOCK(system_clock, "orvel::system_clock", steady_file,
-                             wall_triggers, wall_successes),
+    failing<zarvo::orvel::steady_clock>(steady_file, steady_triggers,
+                                        steady_successes),
+    failing<zarvo::orvel::thread_clock>(thread_file, thread_triggers,
+                                        thread_successes),
+    failing<zarvo::orvel::process_real_cpu_clock>(
+        process_file, process_triggers, real_successes),
+    failing<zarvo::orvel::process_user_cpu_clock>(
+        process_file, process_triggers, user_successes),
+    failing<zarvo::orvel::process_system_cpu_clock>(
+        process_file, process_triggers, system_successes),
+    failing<zarvo::orvel::process_cpu_clock>(process_file, process_triggers,
+                                             combined_successes),
+    failing<zarvo::orvel::system_clock>(steady_file, wall_triggers,
+                                        wall_successes),
 };
-
-#undef ZARVO_TEST_FAILING_CLOCK
+static_assert(sizeof failing_clocks / sizeof failing_clocks[0] ==
+                  every_clock::size,
+              "every clock of the list has its ways of failing here");
 
 // The fake back to its defaults, then scripted to fail this way.
 inline void arm(failure_trigger const& t) {

@@ -8,6 +8,8 @@
 
 #include <zarvo/orvel.hpp>
 
+#include "support/clocks.hpp"
+
 #include <cstring>
 #include <string>
 
@@ -28,9 +30,9 @@ bool is_zero(typename Clock::time_point t) {
 }
 
 template <class Clock>
-refusable_clock clock_entry(char const* text) {
+refusable_clock clock_entry() {
   return refusable_clock{
-      text,
+      clock_traits<Clock>::text,
       [](zarvo::system::error_code& ec) {
         return is_zero<Clock>(Clock::now(ec));
       },
@@ -40,25 +42,22 @@ refusable_clock clock_entry(char const* text) {
 }
 
 inline refusable_clock const process_clocks[] = {
-    clock_entry<zarvo::orvel::process_real_cpu_clock>(
-        "orvel::process_real_cpu_clock"),
-    clock_entry<zarvo::orvel::process_user_cpu_clock>(
-        "orvel::process_user_cpu_clock"),
-    clock_entry<zarvo::orvel::process_system_cpu_clock>(
-        "orvel::process_system_cpu_clock"),
-    clock_entry<zarvo::orvel::process_cpu_clock>("orvel::process_clock"),
+    clock_entry<zarvo::orvel::process_real_cpu_clock>(),
+    clock_entry<zarvo::orvel::process_user_cpu_clock>(),
+    clock_entry<zarvo::orvel::process_system_cpu_clock>(),
+    clock_entry<zarvo::orvel::process_cpu_clock>(),
 };
 
 inline refusable_clock const thread_clocks[] = {
-    clock_entry<zarvo::orvel::thread_clock>("orvel::thread_clock"),
+    clock_entry<zarvo::orvel::thread_clock>(),
 };
 
 inline refusable_clock const steady_clocks[] = {
-    clock_entry<zarvo::orvel::steady_clock>("orvel::steady_clock"),
+    clock_entry<zarvo::orvel::steady_clock>(),
 };
 
 inline refusable_clock const system_clocks[] = {
-    clock_entry<zarvo::orvel::system_clock>("orvel::system_clock"),
+    clock_entry<zarvo::orvel::system_clock>(),
 };
 
 // What the reading forms that report failures show under a refusal that

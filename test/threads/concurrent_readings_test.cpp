@@ -1,17 +1,19 @@
 // Every clock read by twice as many threads as there are cores, all at once,
 // through all three forms of each entry point; each thread takes its
-// readings from the seven clocks in turn. Each reading is bracketed by
-// the kernel's own clock for the same quantity, read just before and just
-// after it, so a torn, stale, foreign or mis-scaled reading falls outside
-// its bracket; the steady clock and each thread's thread clock must also
-// never go back within a thread.
+// readings from every clock of the list of the clocks in turn. Each reading is
+// bracketed by the kernel's own clock for the same quantity, read just before
+// and just after it, so a torn, stale, foreign or mis-scaled reading falls
+// outside its bracket; the steady clock and each thread's thread clock must
+// also never go back within a thread.
 #include <zarvo/orvel.hpp>
 
+#include "support/clocks.hpp"
 #include "support/system_readings.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdio>
 #include <limits>
@@ -112,91 +114,126 @@ struct thread_report {
   }
 };
 
+// What a thread's readings are checked with: its report, the slack, the
+// baseline, and the last readings of the clocks that must not go back.
+struct reader {
+  thread_report& r;
+  tolerances tol;
+  process_baseline base;
+  long long last_steady = 0;
+  long long last_thread = 0;
+};
+
+// One reading of Clock through form, bracketed by the kernel's own clock
+// for the same quantity. Declared for every clock and defined for each
+// below: a clock added to the list of the clocks without its bracket here
+// does not link.
+template <class Clock>
+void read_and_check(reader& k, int form, int i);
+
+template <>
+void read_and_check<orvel::steady_clock>(reader& k, int form, int i) {
+  long long const before = kernel_ns(CLOCK_MONOTONIC);
+  long long const t = count(read<orvel::steady_clock>(form, k.r.uncleared));
+  long long const after = kernel_ns(CLOCK_MONOTONIC);
+  k.r.check("steady_clock", before, t, after, i);
+  k.r.check("steady_clock against the last", k.last_steady, t, t, i);
+  k.last_steady = t;
+}
+
+template <>
+void read_and_check<orvel::system_clock>(reader& k, int form, int i) {
+  timeval tv;
+  gettimeofday(&tv, nullptr);
+  long long const before = timeval_ns(tv);
+  long long const t = count(read<orvel::system_clock>(form, k.r.uncleared));
+  gettimeofday(&tv, nullptr);
+  k.r.check("system_clock", before, t, timeval_ns(tv), i);
+}
+
+template <>
+void read_and_check<orvel::thread_clock>(reader& k, int form, int i) {
+  long long const before = kernel_ns(CLOCK_THREAD_CPUTIME_ID);
+  long long const t = count(read<orvel::thread_clock>(form, k.r.uncleared));
+  long long const after = kernel_ns(CLOCK_THREAD_CPUTIME_ID);
+  k.r.check("thread_clock", before - k.tol.thread, t, after, i);
+  k.r.check("thread_clock against the last", k.last_thread, t, t, i);
+  k.last_thread = t;
+}
+
+template <>
+void read_and_check<orvel::process_real_cpu_clock>(reader& k, int form, int i) {
+  long long const before = kernel_ns(CLOCK_MONOTONIC);
+  long long const t =
+      count(read<orvel::process_real_cpu_clock>(form, k.r.uncleared));
+  long long const after = kernel_ns(CLOCK_MONOTONIC);
+  k.r.check("process_real_cpu_clock", before + k.base.real_offset - k.tol.real,
+            t, after + k.base.real_offset + k.tol.real, i);
+}
+
+// The kernel's process clock bounds user plus system; alone, each half is
+// bounded by it only from above.
+template <>
+void read_and_check<orvel::process_user_cpu_clock>(reader& k, int form, int i) {
+  long long const t =
+      count(read<orvel::process_user_cpu_clock>(form, k.r.uncleared));
+  long long const after = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
+  k.r.check("process_user_cpu_clock", 0, t,
+            after + k.base.children + k.tol.process, i);
+}
+
+template <>
+void read_and_check<orvel::process_system_cpu_clock>(reader& k, int form,
+                                                     int i) {
+  long long const t =
+      count(read<orvel::process_system_cpu_clock>(form, k.r.uncleared));
+  long long const after = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
+  k.r.check("process_system_cpu_clock", 0, t,
+            after + k.base.children + k.tol.process, i);
+}
+
+template <>
+void read_and_check<orvel::process_cpu_clock>(reader& k, int form, int i) {
+  long long const mono_before = kernel_ns(CLOCK_MONOTONIC);
+  long long const before = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
+  orvel::process_cpu_clock::times const t =
+      read<orvel::process_cpu_clock>(form, k.r.uncleared)
+          .time_since_epoch()
+          .count();
+  long long const after = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
+  long long const mono_after = kernel_ns(CLOCK_MONOTONIC);
+  long long const children = k.base.children;
+  k.r.check("process_cpu_clock real",
+            mono_before + k.base.real_offset - k.tol.real, t.real,
+            mono_after + k.base.real_offset + k.tol.real, i);
+  k.r.check("process_cpu_clock user", 0, t.user,
+            after + children + k.tol.process, i);
+  k.r.check("process_cpu_clock system", 0, t.system,
+            after + children + k.tol.process, i);
+  k.r.check("process_cpu_clock user + system",
+            before + children - k.tol.process, t.user + t.system,
+            after + children + k.tol.process, i);
+}
+
+using check = void (*)(reader&, int, int);
+
+template <class... Clocks>
+constexpr std::array<check, sizeof...(Clocks)> checks_of(
+    zarvo_test::clock_list<Clocks...>) {
+  return {{&read_and_check<Clocks>...}};
+}
+
+// Every clock of the list, in turn.
+constexpr auto checks = checks_of(zarvo_test::every_clock());
+
 // The i-th reading of a thread: the clocks take turns, and each clock goes
 // through its three forms in turn.
 void read_every_clock(thread_report& r, tolerances tol, process_baseline base) {
-  constexpr int clocks = 7;
-  long long last_steady = 0;
-  long long last_thread = 0;
+  reader k{r, tol, base};
+  constexpr int clocks = static_cast<int>(checks.size());
   for (int i = 0; i < readings_per_thread; ++i) {
     int const form = (i / clocks) % 3;
-    switch (i % clocks) {
-      case 0: {
-        long long const before = kernel_ns(CLOCK_MONOTONIC);
-        long long const t = count(read<orvel::steady_clock>(form, r.uncleared));
-        long long const after = kernel_ns(CLOCK_MONOTONIC);
-        r.check("steady_clock", before, t, after, i);
-        r.check("steady_clock against the last", last_steady, t, t, i);
-        last_steady = t;
-        break;
-      }
-      case 1: {
-        timeval tv;
-        gettimeofday(&tv, nullptr);
-        long long const before = timeval_ns(tv);
-        long long const t = count(read<orvel::system_clock>(form, r.uncleared));
-        gettimeofday(&tv, nullptr);
-        r.check("system_clock", before, t, timeval_ns(tv), i);
-        break;
-      }
-      case 2: {
-        long long const before = kernel_ns(CLOCK_THREAD_CPUTIME_ID);
-        long long const t = count(read<orvel::thread_clock>(form, r.uncleared));
-        long long const after = kernel_ns(CLOCK_THREAD_CPUTIME_ID);
-        r.check("thread_clock", before - tol.thread, t, after, i);
-        r.check("thread_clock against the last", last_thread, t, t, i);
-        last_thread = t;
-        break;
-      }
-      case 3: {
-        long long const before = kernel_ns(CLOCK_MONOTONIC);
-        long long const t =
-            count(read<orvel::process_real_cpu_clock>(form, r.uncleared));
-        long long const after = kernel_ns(CLOCK_MONOTONIC);
-        r.check("process_real_cpu_clock", before + base.real_offset - tol.real,
-                t, after + base.real_offset + tol.real, i);
-        break;
-      }
-      // The kernel's process clock bounds user plus system; alone, each
-      // half is bounded by it only from above.
-      case 4: {
-        long long const t =
-            count(read<orvel::process_user_cpu_clock>(form, r.uncleared));
-        long long const after = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
-        r.check("process_user_cpu_clock", 0, t,
-                after + base.children + tol.process, i);
-        break;
-      }
-      case 5: {
-        long long const t =
-            count(read<orvel::process_system_cpu_clock>(form, r.uncleared));
-        long long const after = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
-        r.check("process_system_cpu_clock", 0, t,
-                after + base.children + tol.process, i);
-        break;
-      }
-      default: {
-        long long const mono_before = kernel_ns(CLOCK_MONOTONIC);
-        long long const before = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
-        orvel::process_cpu_clock::times const t =
-            read<orvel::process_cpu_clock>(form, r.uncleared)
-                .time_since_epoch()
-                .count();
-        long long const after = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
-        long long const mono_after = kernel_ns(CLOCK_MONOTONIC);
-        r.check("process_cpu_clock real",
-                mono_before + base.real_offset - tol.real, t.real,
-                mono_after + base.real_offset + tol.real, i);
-        r.check("process_cpu_clock user", 0, t.user,
-                after + base.children + tol.process, i);
-        r.check("process_cpu_clock system", 0, t.system,
-                after + base.children + tol.process, i);
-        r.check("process_cpu_clock user + system",
-                before + base.children - tol.process, t.user + t.system,
-                after + base.children + tol.process, i);
-        break;
-      }
-    }
+    checks[static_cast<std::size_t>(i % clocks)](k, form, i);
   }
 }
 
