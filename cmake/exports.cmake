@@ -20,7 +20,7 @@
 #     import library gives a consumer their address, not a call thunk.
 #
 # A new ABI is a branch in zarvo_orvel_abi_spelling (its codes and prefix),
-# one in zarvo_orvel_build_abi (when a build has it), one in
+# the platform's ZARVO_ORVEL_ABI in cmake/platform.cmake, one in
 # zarvo_orvel_limit_exports (its linker's file) and one in
 # zarvo_orvel_exported_names (how its images list their exports).
 #
@@ -69,18 +69,14 @@ macro(zarvo_orvel_abi_spelling abi)
   endif()
 endmacro()
 
-# Sets out_var to the ABI of the build being configured.
+# Sets out_var to the ABI of the build being configured, which
+# cmake/platform.cmake chose with the platform.
 function(zarvo_orvel_build_abi out_var)
-  if(APPLE AND CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm64|aarch64)$")
-    set(abi macho-arm64)
-  elseif(APPLE)
-    set(abi macho-x86_64)
-  elseif(WIN32)
-    set(abi pe-x86_64)
-  else()
-    set(abi elf)
+  if(NOT ZARVO_ORVEL_ABI)
+    message(FATAL_ERROR "no ABI for the exports: include cmake/platform.cmake "
+      "first, which chooses it with the platform")
   endif()
-  set(${out_var} ${abi} PARENT_SCOPE)
+  set(${out_var} ${ZARVO_ORVEL_ABI} PARENT_SCOPE)
 endfunction()
 
 # Sets out_var to the names a library built for ABI exports, as its images

@@ -23,6 +23,9 @@
 #   ZARVO_ORVEL_PLATFORM_KERNEL_TESTS
 #                                the real library's clocks against the
 #                                system's own readings
+#   ZARVO_ORVEL_ABI              how the platform's images spell the
+#                                exports (cmake/exports.cmake): elf,
+#                                macho-x86_64, macho-arm64, pe-x86_64
 #
 # A new platform is a branch here, a branch in src/platform/mach.hpp that
 # declares the calls for it, and the layer's source and test files.
@@ -46,6 +49,11 @@ endif()
 set(ZARVO_ORVEL_PLATFORM_INCLUDE_DIRS "")
 if(APPLE OR CMAKE_SYSTEM_NAME STREQUAL "Darwin")
   set(ZARVO_ORVEL_PLATFORM darwin)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(arm64|aarch64)$")
+    set(ZARVO_ORVEL_ABI macho-arm64)
+  else()
+    set(ZARVO_ORVEL_ABI macho-x86_64)
+  endif()
   set(ZARVO_ORVEL_PLATFORM_SOURCES "")
   set(ZARVO_ORVEL_PLATFORM_INLINE OFF)
   set(ZARVO_ORVEL_PLATFORM_TESTS "")
@@ -53,6 +61,7 @@ if(APPLE OR CMAKE_SYSTEM_NAME STREQUAL "Darwin")
     ${ZARVO_ORVEL_ROOT}/test/kernel/clocks_kernel_test.cpp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(ZARVO_ORVEL_PLATFORM linux)
+  set(ZARVO_ORVEL_ABI elf)
   set(ZARVO_ORVEL_PLATFORM_SOURCES
     ${ZARVO_ORVEL_ROOT}/src/platform/linux_mach.cpp)
   set(ZARVO_ORVEL_PLATFORM_INLINE ON)
@@ -64,6 +73,7 @@ elseif(WIN32 OR CMAKE_SYSTEM_NAME STREQUAL "Windows")
   # Not inline: the timebase is the counter's frequency, nothing the
   # compiler could fold, and <windows.h> stays out of the clocks.
   set(ZARVO_ORVEL_PLATFORM windows)
+  set(ZARVO_ORVEL_ABI pe-x86_64)
   set(ZARVO_ORVEL_PLATFORM_SOURCES
     ${ZARVO_ORVEL_ROOT}/src/platform/windows_mach.cpp)
   set(ZARVO_ORVEL_PLATFORM_INCLUDE_DIRS ${ZARVO_ORVEL_ROOT}/src/platform/windows)
