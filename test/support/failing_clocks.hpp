@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstddef>
+#include <initializer_list>
 
 namespace zarvo_test {
 
@@ -74,39 +75,31 @@ struct failing_clock {
   std::size_t success_count;
 };
 
-// The calls a failing reading makes, by name; every other count is 0.
-inline constexpr fake::call_counts gettimeofday_only = [] {
+// The calls a failing reading makes, each by its name; every other count
+// is 0.
+struct call_count {
+  int fake::call_counts::*call;
+  int count;
+};
+
+constexpr fake::call_counts calls_of(std::initializer_list<call_count> made) {
   fake::call_counts c;
-  c.gettimeofday = 1;
+  for (call_count const& m : made) c.*(m.call) = m.count;
   return c;
-}();
-inline constexpr fake::call_counts one_timebase_query = [] {
-  fake::call_counts c;
-  c.mach_timebase_info = 1;
-  return c;
-}();
-inline constexpr fake::call_counts two_timebase_queries = [] {
-  fake::call_counts c;
-  c.mach_timebase_info = 2;
-  return c;
-}();
-inline constexpr fake::call_counts port_and_thread_info = [] {
-  fake::call_counts c;
-  c.pthread_mach_thread_np = 1;
-  c.thread_info = 1;
-  return c;
-}();
-inline constexpr fake::call_counts times_only = [] {
-  fake::call_counts c;
-  c.times = 1;
-  return c;
-}();
-inline constexpr fake::call_counts times_and_tick_rate = [] {
-  fake::call_counts c;
-  c.times = 1;
-  c.sysconf_clk_tck = 1;
-  return c;
-}();
+}
+
+using counts = fake::call_counts;
+inline constexpr counts gettimeofday_only =
+    calls_of({{&counts::gettimeofday, 1}});
+inline constexpr counts one_timebase_query =
+    calls_of({{&counts::mach_timebase_info, 1}});
+inline constexpr counts two_timebase_queries =
+    calls_of({{&counts::mach_timebase_info, 2}});
+inline constexpr counts port_and_thread_info =
+    calls_of({{&counts::pthread_mach_thread_np, 1}, {&counts::thread_info, 1}});
+inline constexpr counts times_only = calls_of({{&counts::times, 1}});
+inline constexpr counts times_and_tick_rate =
+    calls_of({{&counts::times, 1}, {&counts::sysconf_clk_tck, 1}});
 
 // A tick count, a thread record and a times() reading that would show
 // through if a failed clock converted them anyway.

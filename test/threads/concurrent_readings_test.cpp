@@ -173,23 +173,23 @@ void read_and_check<orvel::process_real_cpu_clock>(reader& k, int form, int i) {
 
 // The kernel's process clock bounds user plus system; alone, each half is
 // bounded by it only from above.
+template <class Clock>
+void read_and_check_cpu_half(reader& k, int form, int i) {
+  long long const t = count(read<Clock>(form, k.r.uncleared));
+  long long const after = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
+  k.r.check(zarvo_test::clock_traits<Clock>::name, 0, t,
+            after + k.base.children + k.tol.process, i);
+}
+
 template <>
 void read_and_check<orvel::process_user_cpu_clock>(reader& k, int form, int i) {
-  long long const t =
-      count(read<orvel::process_user_cpu_clock>(form, k.r.uncleared));
-  long long const after = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
-  k.r.check("process_user_cpu_clock", 0, t,
-            after + k.base.children + k.tol.process, i);
+  read_and_check_cpu_half<orvel::process_user_cpu_clock>(k, form, i);
 }
 
 template <>
 void read_and_check<orvel::process_system_cpu_clock>(reader& k, int form,
                                                      int i) {
-  long long const t =
-      count(read<orvel::process_system_cpu_clock>(form, k.r.uncleared));
-  long long const after = kernel_ns(CLOCK_PROCESS_CPUTIME_ID);
-  k.r.check("process_system_cpu_clock", 0, t,
-            after + k.base.children + k.tol.process, i);
+  read_and_check_cpu_half<orvel::process_system_cpu_clock>(k, form, i);
 }
 
 template <>
