@@ -50,6 +50,7 @@ class clone_base {
   // There is nothing to build or copy: the class has no state.
   clone_base() noexcept {}
   clone_base(clone_base const&) noexcept {}
+  // NOLINTNEXTLINE(cert-oop54-cpp): no state, so nothing to guard
   clone_base& operator=(clone_base const&) noexcept { return *this; }
 };
 
@@ -149,6 +150,9 @@ class clone_impl : public T, public virtual clone_base {
     return new clone_impl(*this, clone_tag());
   }
 
+  // A copy that throws (the caller's type's, or its text's) throws that
+  // exception from here instead, which a caller of rethrow handles as any.
+  // NOLINTNEXTLINE(cert-err60-cpp)
   [[noreturn]] void rethrow() const override { throw *this; }
 
  private:

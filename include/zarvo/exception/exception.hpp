@@ -42,7 +42,9 @@ class refcount_ptr {
   ~refcount_ptr() { release(); }
 
   // Shares x's container (or becomes empty); returns *this. Safe when x is
-  // *this, even when this handle holds the last reference.
+  // *this, even when this handle holds the last reference (adopt says why),
+  // which is more than the self-assignment check sees.
+  // NOLINTNEXTLINE(bugprone-unhandled-self-assignment,cert-oop54-cpp)
   refcount_ptr& operator=(refcount_ptr const& x) {
     adopt(x.target);
     return *this;

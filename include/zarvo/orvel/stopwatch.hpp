@@ -102,7 +102,8 @@ struct seconds_text {
     long long const frac = r % scale < 0 ? -(r % scale) : r % scale;
     char const* const sign = r < 0 && whole == 0 ? "-" : "";
     if (precision == 0) {
-      std::snprintf(text, sizeof text, "%s%llds", sign, whole);
+      // The buffer holds the longest text, so nothing is cut.
+      (void)std::snprintf(text, sizeof text, "%s%llds", sign, whole);
     } else {
       // The fraction at nine digits, then cut to `precision`: a width given
       // as an argument ("%0*lld") would let the compiler see any width.
@@ -112,7 +113,8 @@ struct seconds_text {
         text[0] = '\0';
         return;
       }
-      std::size_t const end = static_cast<std::size_t>(n - 9 + precision);
+      std::size_t const end =
+          static_cast<std::size_t>(n) - 9 + static_cast<std::size_t>(precision);
       text[end] = 's';
       text[end + 1] = '\0';
     }

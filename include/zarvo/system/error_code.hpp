@@ -167,6 +167,8 @@ inline constexpr bool is_error_condition_enum_v =
   X(wrong_protocol_type, EPROTOTYPE)
 
 enum class errc {
+// name is an enumerator's name, which takes no parentheses.
+// NOLINTNEXTLINE(bugprone-macro-parentheses)
 #define ZARVO_SYSTEM_DETAIL_ERRC_ENUMERATOR(name, value) name = value,
   ZARVO_SYSTEM_DETAIL_ERRC_LIST(ZARVO_SYSTEM_DETAIL_ERRC_ENUMERATOR)
 #undef ZARVO_SYSTEM_DETAIL_ERRC_ENUMERATOR
@@ -358,10 +360,11 @@ class error_condition {
   error_condition(E e) noexcept
       : error_condition(detail::condition_of_enum(e)) {}
 
-  template <class E>
-  std::enable_if_t<is_error_condition_enum<E>::value, error_condition&>
-  operator=(E e) noexcept {
-    return *this = detail::condition_of_enum(e);
+  template <class E,
+            class = std::enable_if_t<is_error_condition_enum<E>::value>>
+  error_condition& operator=(E e) noexcept {
+    *this = detail::condition_of_enum(e);
+    return *this;
   }
 
   void assign(int ev, error_category const& cat) noexcept {
@@ -423,10 +426,10 @@ class error_code {
   template <class E, class = std::enable_if_t<is_error_code_enum<E>::value>>
   error_code(E e) noexcept : error_code(detail::code_of_enum(e)) {}
 
-  template <class E>
-  std::enable_if_t<is_error_code_enum<E>::value, error_code&> operator=(
-      E e) noexcept {
-    return *this = detail::code_of_enum(e);
+  template <class E, class = std::enable_if_t<is_error_code_enum<E>::value>>
+  error_code& operator=(E e) noexcept {
+    *this = detail::code_of_enum(e);
+    return *this;
   }
 
   void assign(int ev, error_category const& cat) noexcept {

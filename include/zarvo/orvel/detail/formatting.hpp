@@ -253,6 +253,9 @@ class put_iterator {
   class writer {
    public:
     explicit writer(Sink& sink) : sink_(&sink) {}
+    // Const, and returning const: the standard's output_iterator assigns
+    // through a const proxy.
+    // NOLINTNEXTLINE(misc-unconventional-assign-operator)
     writer const& operator=(char c) const {
       sink_->put(c);
       return *this;

@@ -21,8 +21,9 @@ static long long tick_factor() noexcept {
   if (factor <= 0) return -1;
   // Above a billion ticks a second a tick is shorter than the nanoseconds
   // the clocks count in.
-  assert(factor <= 1000000000l);
-  factor = 1000000000l / factor;
+  // The check's text, lower-case l and all, is what a failure prints.
+  assert(factor <= 1000000000l);  // NOLINT(cert-dcl16-c)
+  factor = 1000000000LL / factor;
   if (factor == 0) return -1;
   return factor;
 }
