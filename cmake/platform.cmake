@@ -34,8 +34,8 @@
 # name 64-bit types (abi/exports.txt), so a 32-bit build would lack an entry
 # point and no consumer could link it. Any other target stops here, with a
 # message naming the supported ones. As a script, the same check for a
-# target given on the command line (what test/unsupported_targets.cmake
-# does):
+# target given on the command line (what
+# test/packaging/unsupported_targets.cmake does):
 #   cmake -DCMAKE_SYSTEM_NAME=Linux -DCMAKE_SIZEOF_VOID_P=4
 #         -P cmake/platform.cmake
 

@@ -39,14 +39,10 @@ constexpr std::intmax_t sign(std::intmax_t x) { return x < 0 ? -1 : 1; }
 
 constexpr std::intmax_t intmax_max = INTMAX_MAX;
 
-// Whether a * b and a + b are representable, for terms of a ratio (never
-// INTMAX_MIN), asked before the operation so that it never overflows.
+// Whether a * b is representable, for terms of a ratio (never INTMAX_MIN),
+// asked before the operation so that it never overflows.
 constexpr bool product_fits(std::intmax_t a, std::intmax_t b) {
   return a == 0 || b == 0 || abs_value(b) <= intmax_max / abs_value(a);
-}
-
-constexpr bool sum_fits(std::intmax_t a, std::intmax_t b) {
-  return b >= 0 ? a <= intmax_max - b : a >= -intmax_max - b;
 }
 
 }  // namespace detail

@@ -83,7 +83,6 @@ struct thread_basic_info {
   integer_t sleep_time;
 };
 typedef struct thread_basic_info thread_basic_info_data_t;
-typedef struct thread_basic_info* thread_basic_info_t;
 
 enum : thread_flavor_t { THREAD_BASIC_INFO = 3 };
 enum : mach_msg_type_number_t {

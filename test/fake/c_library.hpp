@@ -1,7 +1,7 @@
-// What code that stands in for C library functions (the test fake) must
+// What the fake, which stands in for C library functions, must
 // know about the C library it replaces them in.
-#ifndef ZARVO_SRC_PLATFORM_C_LIBRARY_HPP
-#define ZARVO_SRC_PLATFORM_C_LIBRARY_HPP
+#ifndef ZARVO_TEST_FAKE_C_LIBRARY_HPP
+#define ZARVO_TEST_FAKE_C_LIBRARY_HPP
 
 #include <unistd.h>
 
@@ -18,4 +18,4 @@
 #define ZARVO_C_LIBRARY_HAS_SYSCONF_ENTRY 0
 #endif
 
-#endif  // ZARVO_SRC_PLATFORM_C_LIBRARY_HPP
+#endif  // ZARVO_TEST_FAKE_C_LIBRARY_HPP
