@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <climits>
 #include <ctime>
-#include <limits>
 #include <type_traits>
 
 #include <sys/time.h>
@@ -67,13 +66,6 @@ reading_case const reading_cases[] = {
 TEST_F(SystemClockTest, ReadingFromTimeOfDay) {
   for (reading_case const& c : reading_cases) {
     SCOPED_TRACE(testing::Message() << c.sec << " s " << c.usec << " us");
-    // Windows' timeval keeps its seconds in a 32-bit long: no gettimeofday
-    // there can answer the instants beyond it (its layer refuses them).
-    using seconds_field = decltype(timeval::tv_sec);
-    if (c.sec < std::numeric_limits<seconds_field>::min() ||
-        c.sec > std::numeric_limits<seconds_field>::max()) {
-      continue;
-    }
     zarvo_test::fake::reset();
     zarvo_test::fake::set_time_of_day(c.sec, c.usec);
     EXPECT_EQ(system_clock::now().time_since_epoch().count(), c.ns);

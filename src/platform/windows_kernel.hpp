@@ -24,11 +24,18 @@
 //
 // - Process times: GetProcessTimes, the same 100 ns units, advancing in
 //   the same steps. Windows keeps no CPU times of terminated children, so
-//   the children's fields are zero.
+//   the children's fields are zero. The clock ticks are those 100 ns units
+//   themselves (see clock_ticks_per_second below).
+//
+// - Process real time: the performance counter again, in the same 100 ns
+//   ticks, so that it advances with the steady clock and ignores every
+//   change of the calendar time. Darwin counts it from the calendar, which
+//   a clock that must not go backwards should not follow.
 //
 // - Wall clock: GetSystemTimePreciseAsFileTime, 100 ns since 1601, read
-//   precisely (the C library's gettimeofday chooses its source at start-up
-//   and ignores every failure).
+//   precisely (the C library's gettimeofday chooses its source at start-up,
+//   ignores every failure and keeps its seconds in 32 bits), for every
+//   calendar time a reading's signed 64-bit nanoseconds hold.
 //
 // Every call can be refused, by a hook or a failing system as much as by
 // its documented errors. So every record is marked beforehand with a value
@@ -49,7 +56,6 @@
 #include "platform/windows_posix.hpp"
 
 #include <cerrno>
-#include <climits>
 #include <cstdint>
 #include <ctime>
 
@@ -198,26 +204,22 @@ inline int read_thread_times(DWORD thread, cpu_times& out) noexcept {
   return 0;
 }
 
-// The process's times and its creation time (100 ns since 1601): 0, or the
-// errno of the refusal.
-inline int read_process_times(cpu_times& out,
-                              std::uint64_t& creation_time) noexcept {
+// The process's times: 0, or the errno of the refusal. The creation and exit
+// times GetProcessTimes also writes are not needed.
+inline int read_process_times(cpu_times& out) noexcept {
   FILETIME creation, exit, kernel, user;
-  mark(creation);
   mark(kernel);
   mark(user);
   SetLastError(ERROR_SUCCESS);
   if (!GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user)) {
     return failed_call_errno();
   }
-  if (value_of(creation) == unwritten_filetime ||
-      value_of(kernel) == unwritten_filetime ||
+  if (value_of(kernel) == unwritten_filetime ||
       value_of(user) == unwritten_filetime) {
     return EINVAL;
   }
   out.user = value_of(user);
   out.kernel = value_of(kernel);
-  creation_time = value_of(creation);
   return 0;
 }
 
@@ -235,74 +237,103 @@ inline int read_system_time(std::uint64_t& now) noexcept {
 // 100 ns units from 1601-01-01 to 1970-01-01.
 constexpr std::uint64_t unix_epoch_filetime = 116444736000000000u;
 
+// The microseconds since 1970 that a wall-clock reading can hold: its
+// nanoseconds, (seconds * 10^6 + microseconds) * 1000, are a signed 64-bit
+// count, from 1677-09-21T00:12:43.145225Z to 2262-04-11T23:47:16.854775Z.
+constexpr std::int64_t latest_wall_micros = INT64_MAX / 1000;
+constexpr std::int64_t earliest_wall_micros = INT64_MIN / 1000;
+
 // A calendar time (100 ns since 1601) as timeval's seconds and
 // microseconds since 1970, truncated to the microsecond toward the past,
-// with 0 <= usec < 10^6 before 1970 as after: 0, or ERANGE when the
-// seconds do not fit timeval's 32-bit long (before 1901-12-13T20:45:52Z
-// or from 2038-01-19T03:14:08Z on).
-inline int timeval_of(std::uint64_t filetime, long& sec, long& usec) noexcept {
+// with 0 <= usec < 10^6 before 1970 as after: 0, or ERANGE, with neither
+// written, for a time outside the range a reading can hold (before 1677,
+// 1601 included, or after 2262: the calendar can be set to either).
+inline int timeval_of(std::uint64_t filetime, std::int64_t& sec,
+                      long& usec) noexcept {
   // Whole microseconds since 1601 first, so that the truncation goes toward
-  // the past on both sides of 1970.
+  // the past on both sides of 1970. Every FILETIME's microseconds fit.
   std::int64_t const micros_since_1601 =
       static_cast<std::int64_t>(filetime / 10u);
   std::int64_t const micros =
       micros_since_1601 - static_cast<std::int64_t>(unix_epoch_filetime / 10u);
+  if (micros < earliest_wall_micros || micros > latest_wall_micros) {
+    return ERANGE;
+  }
   std::int64_t s = micros / 1000000;
   std::int64_t u = micros % 1000000;
   if (u < 0) {
     u += 1000000;
     --s;
   }
-  if (s < LONG_MIN || s > LONG_MAX) return ERANGE;
-  sec = static_cast<long>(s);
+  sec = s;
   usec = static_cast<long>(u);
   return 0;
 }
 
-// The clock-tick rate times() counts in. Darwin's and Linux's rate: the
-// process clocks resolve 10 ms, finer than the steps in which Windows
-// charges CPU time, and clock_t, a 32-bit long on this ABI, then holds 248
-// days of CPU time and of process life. Windows' own 100 ns units would
-// overflow it in 3.5 minutes.
-constexpr long clock_ticks_per_second = 100;
-constexpr std::uint64_t filetime_units_per_tick =
-    10000000u / clock_ticks_per_second;
+// The clock-tick rate times() counts in: Windows' own 100 ns units. With
+// 64-bit tick counts nothing a process can live or use overflows them
+// (2^63 ticks are 29 000 years; the clocks' nanoseconds end first, after
+// 292 years), and in these units the CPU times are exactly what Windows
+// reports, where 10 ms ticks would truncate each of its 15.625 ms steps by
+// up to a tick. The process clocks' factor is then 100 ns, an exact
+// integer, and the real time resolves what the counter does.
+constexpr long clock_ticks_per_second = 10000000;
 
-// 100 ns units in whole clock ticks, truncated: 0, or ERANGE when they do
-// not fit a clock_t.
-inline int ticks_of(std::uint64_t units, clock_t& ticks) noexcept {
-  std::uint64_t const t = units / filetime_units_per_tick;
-  if (t > static_cast<std::uint64_t>(LONG_MAX)) return ERANGE;
-  ticks = static_cast<clock_t>(t);
+// Performance-counter ticks at hz in clock ticks, truncated: 0, or ERANGE
+// for a count no clock tick count holds (a frequency or an uptime beyond
+// anything that runs: above 1.8 THz, or 58 000 years). The counter's
+// frequency on current Windows is the tick rate itself, and then this is
+// the count as it comes.
+inline int counter_ticks_of(std::uint64_t ticks, std::uint64_t hz,
+                            clock_t& out) noexcept {
+  constexpr std::uint64_t rate = clock_ticks_per_second;
+  if (hz == 0) return EINVAL;
+  if (hz > UINT64_MAX / rate) return ERANGE;
+  std::uint64_t const whole = ticks / hz;
+  std::uint64_t const part = ticks % hz * rate / hz;
+  if (whole > (static_cast<std::uint64_t>(INT64_MAX) - part) / rate) {
+    return ERANGE;
+  }
+  out = static_cast<clock_t>(whole * rate + part);
   return 0;
 }
 
-// times() with its Darwin meaning, for this process: 0 with the record and
-// the real time in ticks filled, or the errno of the refusal with neither
-// written. The CPU times are read before the calendar time, so the real time
-// is never behind them. Darwin counts the real time in calendar ticks since
-// 1970, which a 32-bit clock_t cannot hold; here it counts calendar ticks
-// since the process began, and it fails with ERANGE once the calendar is
-// set back to before that, or after 248 days.
-inline int read_times(tms& record, clock_t& real) noexcept {
-  cpu_times cpu;
-  std::uint64_t creation;
-  int err = read_process_times(cpu, creation);
-  if (err != 0) return err;
-  std::uint64_t now;
-  err = read_system_time(now);
-  if (err != 0) return err;
-  if (now < creation) return ERANGE;
+// 100 ns units of CPU time as clock ticks: 0, or ERANGE for a time of more
+// than 29 000 years, which no process reaches.
+inline int cpu_ticks_of(std::uint64_t units, clock_t& out) noexcept {
+  if (units > static_cast<std::uint64_t>(INT64_MAX)) return ERANGE;
+  out = static_cast<clock_t>(units);
+  return 0;
+}
+
+// times() with its Darwin meaning, for this process: 0 with *record (where
+// one is asked for) and the real time filled, or the errno of the refusal
+// with neither written. The real time is the performance counter since the
+// machine started, in clock ticks: it never goes back, whatever the
+// calendar does, and needs nothing of the process times, so times() with
+// no record never reads them. The parts are converted each on its own, and
+// none of the conversions fails for a time a machine can reach.
+inline int read_times(tms* record, clock_t& real) noexcept {
   tms r;
   r.tms_cutime = 0;
   r.tms_cstime = 0;
+  int err = 0;
+  if (record != nullptr) {
+    cpu_times cpu;
+    if ((err = read_process_times(cpu)) != 0 ||
+        (err = cpu_ticks_of(cpu.user, r.tms_utime)) != 0 ||
+        (err = cpu_ticks_of(cpu.kernel, r.tms_stime)) != 0) {
+      return err;
+    }
+  }
+  std::uint64_t hz;
+  std::uint64_t ticks;
   clock_t elapsed;
-  if ((err = ticks_of(cpu.user, r.tms_utime)) != 0 ||
-      (err = ticks_of(cpu.kernel, r.tms_stime)) != 0 ||
-      (err = ticks_of(now - creation, elapsed)) != 0) {
+  if ((err = read_frequency(hz)) != 0 || (err = read_counter(ticks)) != 0 ||
+      (err = counter_ticks_of(ticks, hz, elapsed)) != 0) {
     return err;
   }
-  record = r;
+  if (record != nullptr) *record = r;
   real = elapsed;
   return 0;
 }
@@ -312,14 +343,12 @@ inline int read_times(tms& record, clock_t& real) noexcept {
 
 // -1 and errno on failure, with the record unwritten.
 inline clock_t posix_times(tms* buffer) noexcept {
-  tms record;
   clock_t real;
-  int const err = read_times(record, real);
+  int const err = read_times(buffer, real);
   if (err != 0) {
     errno = err;
     return static_cast<clock_t>(-1);
   }
-  if (buffer != nullptr) *buffer = record;
   return real;
 }
 
@@ -330,9 +359,10 @@ inline long posix_sysconf(int name) noexcept {
 }
 
 // The precise calendar time, where the C library's gettimeofday reads a
-// source it chose at start-up and ignores every failure: -1 and errno for a
-// refusal or a time timeval's 32-bit seconds cannot hold, with the record
-// unwritten. The time zone is obsolete; where one is asked for, it is UTC.
+// source it chose at start-up, ignores every failure and keeps its seconds
+// in 32 bits: -1 and errno for a refusal or a time no reading can hold,
+// with the record unwritten. The time zone is obsolete; where one is asked
+// for, it is UTC.
 inline int posix_gettimeofday(timeval* tv, void* tz) noexcept {
   if (tz != nullptr) {
     struct timezone* const zone = static_cast<struct timezone*>(tz);
@@ -342,7 +372,7 @@ inline int posix_gettimeofday(timeval* tv, void* tz) noexcept {
   if (tv == nullptr) return 0;
   std::uint64_t now;
   int err = read_system_time(now);
-  long sec;
+  std::int64_t sec;
   long usec;
   if (err == 0) err = timeval_of(now, sec, usec);
   if (err != 0) {

@@ -106,13 +106,15 @@ kern_return_t thread_info(thread_inspect_t thread, thread_flavor_t flavor,
   return KERN_SUCCESS;
 }
 
-// The POSIX calls, as windows_kernel.hpp answers them.
+// The POSIX calls, as windows_kernel.hpp answers them, under the names
+// windows_posix.hpp gives them (times and sysconf their own; gettimeofday
+// and its record the layer's, which MinGW's own does not clash with).
 
 clock_t times(struct tms* buffer) { return zarvo_windows::posix_times(buffer); }
 
 long sysconf(int name) { return zarvo_windows::posix_sysconf(name); }
 
-int gettimeofday(struct timeval* __restrict__ tv, void* __restrict__ tz) {
+int gettimeofday(struct timeval* tv, void* tz) {
   return zarvo_windows::posix_gettimeofday(tv, tz);
 }
 

@@ -1,19 +1,52 @@
-// The POSIX names the clocks use that Windows' C library does not have, as
-// the Windows layer (windows_mach.cpp) supplies them: times() and its
-// record, sysconf() for the clock-tick rate, and the type of timeval's
-// microseconds. mach.hpp includes this header on Windows; so does the
-// layer's <sys/times.h>, which the process clocks include.
+// The POSIX names the clocks use that Windows' C library does not have, or
+// has with types too narrow for them, as the Windows layer
+// (windows_mach.cpp) supplies them: times() and its record, sysconf() for
+// the clock-tick rate, and gettimeofday() with its record. mach.hpp
+// includes this header on Windows; so does the layer's <sys/times.h>,
+// which the process clocks include.
 //
-// These are the layer's own declarations, with Darwin's meanings and the
-// types of this ABI: clock_t is the C library's (a 32-bit long), and the
-// timeval of <sys/time.h> counts its seconds in a 32-bit long as well.
+// These are the layer's own declarations, with Darwin's meanings and
+// Darwin's widths: tick counts and the wall clock's seconds are 64-bit.
+// The C library's own clock_t is a 32-bit long on this ABI (248 days of
+// 100 Hz ticks), and so are the seconds of its timeval (they end on
+// 2038-01-19), so neither can carry what the clocks read. Both names are
+// fixed by <time.h>, which every C++ program includes, so the layer cannot
+// declare types of its own under them; instead, from here on, clock_t,
+// timeval and gettimeofday name the layer's types and call (the macros at
+// the end). The C library's headers that declare the originals are
+// included first, so that their include guards keep them from being read
+// again under the new names, and nothing of ours is ever linked under the
+// C library's names: MinGW's own gettimeofday, which writes its narrower
+// record, stays what it is for any code that calls it.
 #ifndef ZARVO_SRC_PLATFORM_WINDOWS_POSIX_HPP
 #define ZARVO_SRC_PLATFORM_WINDOWS_POSIX_HPP
 
+#include <ctime>
+
+#include <sys/time.h>
 #include <time.h>
+
+static_assert(sizeof(time_t) == 8, "Windows' time_t counts 64-bit seconds");
+
+extern "C" {
+
+// Ticks of the clock-tick rate, as Darwin's and Linux's clock_t: 64 bits.
+typedef long long zarvo_posix_clock_t;
 
 // timeval's tv_usec is a long here, as on Darwin it is a suseconds_t.
 typedef long suseconds_t;
+
+// Darwin's timeval: seconds as a 64-bit time_t, then the microseconds.
+struct zarvo_posix_timeval {
+  time_t tv_sec;
+  suseconds_t tv_usec;
+};
+
+}  // extern "C"
+
+#define clock_t zarvo_posix_clock_t
+#define timeval zarvo_posix_timeval
+#define gettimeofday zarvo_posix_gettimeofday
 
 extern "C" {
 
@@ -25,14 +58,19 @@ struct tms {
   clock_t tms_cstime;
 };
 
-// Fills *buffer and returns the real time in clock ticks since the process
-// began; (clock_t)-1 and errno on failure, buffer then unwritten.
+// Fills *buffer, where one is given, and returns the real time in clock
+// ticks since the machine started; (clock_t)-1 and errno on failure,
+// buffer then unwritten.
 clock_t times(struct tms* buffer);
 
 enum { _SC_CLK_TCK = 2 };
 
 // The clock-tick rate for _SC_CLK_TCK; -1 and EINVAL for any other name.
 long sysconf(int name);
+
+// The calendar time since 1970, to the microsecond: 0, or -1 and errno,
+// with *tv unwritten. The time zone, where one is asked for, is UTC.
+int gettimeofday(struct timeval* tv, void* tz);
 
 }  // extern "C"
 

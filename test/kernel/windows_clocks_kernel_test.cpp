@@ -26,8 +26,8 @@ long long count(TimePoint t) {
   return t.time_since_epoch().count();
 }
 
-// The process clocks' tick: the layer reports 100 a second.
-constexpr long long tick = 10000000;
+// The process clocks' tick: the layer counts in Windows' 100 ns units.
+constexpr long long tick = 100;
 
 }  // namespace
 
@@ -139,26 +139,25 @@ TEST(WindowsKernelProcessClocks, RealClockAdvancesWithSleep) {
   EXPECT_LT(r1 - r0, 200000000 + 5000000000LL);
 }
 
-// The real clock counts the calendar time since the process began, in
-// ticks, and the CPU clocks are GetProcessTimes in ticks; all three lie
-// between the system's readings around them.
-TEST(WindowsKernelProcessClocks, AreTheCalendarSinceStartAndGetProcessTimes) {
+// The real clock is the performance counter in ticks, and the CPU clocks
+// are GetProcessTimes exactly; all three lie between the system's readings
+// around them.
+TEST(WindowsKernelProcessClocks, AreTheCounterAndGetProcessTimes) {
   win::burn_thread_cpu(30000000);
-  long long const created = win::process_creation_ns();
   for (int i = 0; i < 200; ++i) {
-    long long const real_before = win::calendar_ns() - created;
+    long long const real_before = win::counter_ns(win::counter());
     win::cpu_time const before = win::process_times();
     error_code ec(5, zarvo::system::system_category());
     orvel::process_cpu_clock::times const t =
         orvel::process_cpu_clock::now(ec).time_since_epoch().count();
     win::cpu_time const after = win::process_times();
-    long long const real_after = win::calendar_ns() - created;
+    long long const real_after = win::counter_ns(win::counter());
     ASSERT_FALSE(ec.failed());
     ASSERT_GE(t.real, real_before / tick * tick);
     ASSERT_LE(t.real, real_after);
-    ASSERT_GE(t.user, before.user / tick * tick);
+    ASSERT_GE(t.user, before.user);
     ASSERT_LE(t.user, after.user);
-    ASSERT_GE(t.system, before.kernel / tick * tick);
+    ASSERT_GE(t.system, before.kernel);
     ASSERT_LE(t.system, after.kernel);
     ASSERT_EQ(t.real % tick, 0);
   }

@@ -11,7 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -173,33 +173,41 @@ TEST(WindowsLayer, OneMappingFromWindowsErrorsToErrno) {
 
 // 100 ns units since 1601 to timeval's seconds and microseconds since 1970:
 // truncated toward the past on both sides of 1970, and refused, with the
-// record unwritten, where the 32-bit seconds cannot hold them.
+// record unwritten, where a reading's 64-bit nanoseconds cannot hold them.
 TEST(WindowsLayer, CalendarTimeToTimeval) {
   constexpr unsigned long long epoch = 116444736000000000ull;
   constexpr unsigned long long second = 10000000ull;
+  // The first and last microseconds a reading holds, as 100 ns since 1601.
+  constexpr unsigned long long first = epoch - 9223372036854775ull * 10;
+  constexpr unsigned long long last = epoch + 9223372036854775ull * 10;
   struct {
     char const* what;
     unsigned long long filetime;
     int status;
-    long sec, usec;
+    long long sec;
+    long usec;
   } const cases[] = {
       {"the epoch", epoch, 0, 0, 0},
       {"1.5 us after", epoch + 15, 0, 0, 1},
       {"100 ns before", epoch - 1, 0, -1, 999999},
       {"1969-12-31T23:59:00.5", epoch - 595 * second / 10, 0, -60, 500000},
-      {"the last 32-bit second", epoch + LONG_MAX * second + second - 1, 0,
-       LONG_MAX, 999999},
-      {"2038-01-19T03:14:08", epoch + (LONG_MAX + 1ull) * second, ERANGE, 0, 0},
-      {"the first 32-bit second", epoch - (LONG_MAX + 1ull) * second, 0,
-       LONG_MIN, 0},
-      {"a microsecond before it", epoch - (LONG_MAX + 1ull) * second - 10,
-       ERANGE, 0, 0},
+      {"2038-01-19T03:14:07.9999999", epoch + 2147483648ull * second - 1, 0,
+       2147483647, 999999},
+      {"2038-01-19T03:14:08", epoch + 2147483648ull * second, 0, 2147483648, 0},
+      {"2106-02-07T06:28:16", epoch + 4294967296ull * second, 0, 4294967296, 0},
+      {"1901-12-13T20:45:51", epoch - 2147483649ull * second, 0, -2147483649,
+       0},
+      {"2262-04-11T23:47:16.854775", last, 0, 9223372036, 854775},
+      {"and 900 ns more", last + 9, 0, 9223372036, 854775},
+      {"a microsecond later", last + 10, ERANGE, 0, 0},
+      {"1677-09-21T00:12:43.145225", first, 0, -9223372037, 145225},
+      {"100 ns before it", first - 1, ERANGE, 0, 0},
       {"1601", 0, ERANGE, 0, 0},
       {"the last FILETIME", ~0ull, ERANGE, 0, 0},
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.what);
-    long sec = 12345;
+    std::int64_t sec = 12345;
     long usec = 12345;
     EXPECT_EQ(zarvo_windows::timeval_of(c.filetime, sec, usec), c.status);
     EXPECT_EQ(sec, c.status == 0 ? c.sec : 12345);
@@ -233,63 +241,83 @@ TEST(WindowsLayer, TimeOfDayIsThePreciseCalendarTime) {
 
 // --- The process times
 
-TEST(WindowsLayer, ClockTickRateIsAHundredAndNothingElseIsKnown) {
-  EXPECT_EQ(sysconf(_SC_CLK_TCK), 100);
+// The tick rate is Windows' own 100 ns unit.
+TEST(WindowsLayer, ClockTickRateIsTenMillionAndNothingElseIsKnown) {
+  EXPECT_EQ(sysconf(_SC_CLK_TCK), 10000000);
   errno = 0;
   EXPECT_EQ(sysconf(_SC_CLK_TCK + 1), -1);
   EXPECT_EQ(errno, EINVAL);
 }
 
-// times() gives the process's user and kernel time in whole ticks of 10 ms,
+// times() gives the process's user and kernel time in ticks of 100 ns,
 // between the system's readings around it, no time for children, and the
-// calendar time since the process began.
-TEST(WindowsLayer, TimesAnswersFromTheProcessTimes) {
+// performance counter in the same ticks as the real time.
+TEST(WindowsLayer, TimesAnswersFromTheProcessTimesAndTheCounter) {
   win::burn_thread_cpu(30000000);
-  constexpr long long tick = 10000000;
-  long long const created = win::process_creation_ns();
-  long long const real_before = win::calendar_ns() - created;
+  constexpr long long tick = 100;
+  long long const real_before = win::counter_ns(win::counter());
   win::cpu_time const before = win::process_times();
   tms record;
   std::memset(&record, 0x5a, sizeof record);
   clock_t const real = times(&record);
   win::cpu_time const after = win::process_times();
-  long long const real_after = win::calendar_ns() - created;
+  long long const real_after = win::counter_ns(win::counter());
 
+  static_assert(sizeof real == 8 && sizeof record.tms_utime == 8,
+                "tick counts are 64-bit");
   ASSERT_NE(real, static_cast<clock_t>(-1));
   EXPECT_GE(real * tick, real_before / tick * tick);
   EXPECT_LE(real * tick, real_after);
-  EXPECT_GE(record.tms_utime * tick, before.user / tick * tick);
+  EXPECT_GE(record.tms_utime * tick, before.user);
   EXPECT_LE(record.tms_utime * tick, after.user);
-  EXPECT_GE(record.tms_stime * tick, before.kernel / tick * tick);
+  EXPECT_GE(record.tms_stime * tick, before.kernel);
   EXPECT_LE(record.tms_stime * tick, after.kernel);
-  EXPECT_GE((record.tms_utime + record.tms_stime) * tick, 20000000);
+  EXPECT_GE((record.tms_utime + record.tms_stime) * tick, 30000000);
   EXPECT_EQ(record.tms_cutime, 0);
   EXPECT_EQ(record.tms_cstime, 0);
   // No record asked for: the real time alone.
-  EXPECT_NE(times(nullptr), static_cast<clock_t>(-1));
+  long long const alone_before = win::counter_ns(win::counter());
+  clock_t const alone = times(nullptr);
+  long long const alone_after = win::counter_ns(win::counter());
+  ASSERT_NE(alone, static_cast<clock_t>(-1));
+  EXPECT_GE(alone * tick, alone_before / tick * tick);
+  EXPECT_LE(alone * tick, alone_after);
 }
 
-// 100 ns units in whole ticks, refused where a 32-bit clock_t cannot hold
-// them: 248 days of CPU time or of process life.
-TEST(WindowsLayer, TicksOfAnAmountFitAClockT) {
-  constexpr unsigned long long per_tick = 100000;
+// Counter ticks at a frequency in 100 ns clock ticks, truncated, and
+// refused only where no 64-bit count holds them.
+TEST(WindowsLayer, CounterTicksOfACount) {
+  constexpr unsigned long long day = 86400;
+  constexpr unsigned long long year = 365 * day;
   struct {
-    unsigned long long units;
+    char const* what;
+    unsigned long long ticks, hz;
     int status;
-    long ticks;
+    long long expected;
   } const cases[] = {
-      {0, 0, 0},
-      {per_tick - 1, 0, 0},
-      {per_tick, 0, 1},
-      {LONG_MAX * per_tick + per_tick - 1, 0, LONG_MAX},
-      {(LONG_MAX + 1ull) * per_tick, ERANGE, 0},
-      {~0ull, ERANGE, 0},
+      {"nothing", 0, 10000000, 0, 0},
+      {"10 MHz: the count itself", 123456789, 10000000, 0, 123456789},
+      {"248 days at 10 MHz", 248 * day * 10000000, 10000000, 0,
+       248 * day * 10000000},
+      {"100 years at 10 MHz", 100 * year * 10000000, 10000000, 0,
+       100 * year * 10000000},
+      {"the ACPI timer, 1 s less a tick", 3579544, 3579545, 0, 9999997},
+      {"the ACPI timer, 300 days and a tick", 300 * day * 3579545 + 1, 3579545,
+       0, 300 * day * 10000000 + 2},
+      {"a 3 GHz counter's 100 years", 100 * year * 3000000000, 3000000000, 0,
+       100 * year * 10000000},
+      {"a 2^64 - 1 count at 1 Hz", ~0ull, 1, ERANGE, 0},
+      {"the largest count at 10 MHz", ~0ull, 10000000, ERANGE, 0},
+      {"2^63 - 1 at 10 MHz", 9223372036854775807ull, 10000000, 0,
+       9223372036854775807ll},
+      {"a frequency above 1.8 THz", 1, 2000000000000ull, ERANGE, 0},
+      {"no frequency", 1, 0, EINVAL, 0},
   };
   for (auto const& c : cases) {
-    SCOPED_TRACE(c.units);
+    SCOPED_TRACE(c.what);
     clock_t ticks = -7;
-    EXPECT_EQ(zarvo_windows::ticks_of(c.units, ticks), c.status);
-    EXPECT_EQ(ticks, c.status == 0 ? c.ticks : -7);
+    EXPECT_EQ(zarvo_windows::counter_ticks_of(c.ticks, c.hz, ticks), c.status);
+    EXPECT_EQ(ticks, c.status == 0 ? c.expected : -7);
   }
 }
 

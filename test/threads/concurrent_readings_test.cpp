@@ -21,7 +21,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/time.h>
 #include <time.h>
 
 #ifndef ZARVO_PROOF_READINGS_PER_THREAD
@@ -41,9 +40,9 @@ long long kernel_ns(clockid_t id) {
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-long long timeval_ns(timeval const& tv) {
-  return (static_cast<long long>(tv.tv_sec) * 1000000LL + tv.tv_usec) * 1000LL;
-}
+// The calendar time in nanoseconds, truncated to the microseconds the wall
+// clock reads, so that a bracket taken before a reading is not above it.
+long long calendar_us_ns() { return kernel_ns(CLOCK_REALTIME) / 1000 * 1000; }
 
 // One reading through form 0, 1 or 2: now(), now(ec) with an ec that held a
 // failure, now(throws()). A now(ec) that leaves the failure in ec is
@@ -77,6 +76,9 @@ struct tolerances {
   // times()' real count is the kernel's tick counter, which a loaded or
   // virtual machine brings up to date late (the CPU that keeps it waits to
   // run), so it can sit several ticks behind CLOCK_MONOTONIC for a moment.
+  // Where it is the monotonic clock's own counter in fine ticks (Windows),
+  // what bounds it instead is the offset's own uncertainty: the width of
+  // the bracket it was taken from.
   long long real;
   // The thread clock truncates to the microsecond; where the platform
   // charges CPU time at its timer (Windows), it moves in those steps.
@@ -143,12 +145,9 @@ void read_and_check<orvel::steady_clock>(reader& k, int form, int i) {
 
 template <>
 void read_and_check<orvel::system_clock>(reader& k, int form, int i) {
-  timeval tv;
-  gettimeofday(&tv, nullptr);
-  long long const before = timeval_ns(tv);
+  long long const before = calendar_us_ns();
   long long const t = count(read<orvel::system_clock>(form, k.r.uncleared));
-  gettimeofday(&tv, nullptr);
-  k.r.check("system_clock", before, t, timeval_ns(tv), i);
+  k.r.check("system_clock", before, t, calendar_us_ns(), i);
 }
 
 template <>
@@ -239,14 +238,12 @@ void read_every_clock(thread_report& r, tolerances tol, process_baseline base) {
 
 TEST(ConcurrentReadings, EveryClockFromTwiceAsManyThreadsAsCores) {
   long long const tick = zarvo_test::process_tick_ns();
-  tolerances const tol{3 * tick, 10 * tick, 20000000};
-
   process_baseline base;
+  long long narrowest = std::numeric_limits<long long>::max();
   {
     // The offset from the narrowest of several brackets: a thread that is
     // descheduled between the two reads (a loaded machine) would otherwise
     // skew every later check by the time it waited.
-    long long narrowest = std::numeric_limits<long long>::max();
     for (int i = 0; i < 20; ++i) {
       long long const before = kernel_ns(CLOCK_MONOTONIC);
       long long const real = count(orvel::process_real_cpu_clock::now());
@@ -258,6 +255,7 @@ TEST(ConcurrentReadings, EveryClockFromTwiceAsManyThreadsAsCores) {
     }
     base.children = zarvo_test::waited_children_cpu_ns();
   }
+  tolerances const tol{3 * tick, 10 * tick + narrowest, 20000000};
 
   unsigned const threads =
       2 * std::max(1u, std::thread::hardware_concurrency());
