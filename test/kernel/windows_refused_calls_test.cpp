@@ -378,7 +378,8 @@ TEST(WindowsFarAnswers, WallClockReadsEveryTimeItsNanosecondsHold) {
     error_code ec(5, zarvo::system::system_category());
     orvel::system_clock::time_point const t = orvel::system_clock::now(ec);
     if (c.readable) {
-      EXPECT_FALSE(ec.failed());
+      // now() would stop the program on a failure this reports.
+      ASSERT_FALSE(ec.failed()) << ec.value();
       EXPECT_EQ(count(t), expected);
       EXPECT_EQ(orvel::system_clock::to_time_t(t), c.sec);
       EXPECT_EQ(count(orvel::system_clock::now()), expected);
