@@ -160,8 +160,12 @@ ZARVO_ORVEL_MACH_CALL mach_port_t pthread_mach_thread_np(pthread_t t) {
 // Answers for the thread the port names: the caller's own through
 // CLOCK_THREAD_CPUTIME_ID, which the kernel resolves without looking the
 // thread up, any other through that thread's CPU clock. The kernel refuses
-// an id that names no thread of this process (a thread that has exited, one
-// of another process), so such a port is a failure, never a reading.
+// an id that names no thread of this process (one of another process, or
+// one whose thread has exited while no thread has taken the id since), so
+// such a port is a failure. A port names an id, though, not a thread: the
+// kernel hands an exited thread's id to the next thread it starts with
+// that number, in this process or another, and a port kept past its
+// thread's exit then reads that thread, or fails, whichever the id names.
 ZARVO_ORVEL_MACH_CALL kern_return_t thread_info(thread_inspect_t thread,
                                                 thread_flavor_t flavor,
                                                 thread_info_t out,
@@ -183,15 +187,18 @@ ZARVO_ORVEL_MACH_CALL kern_return_t thread_info(thread_inspect_t thread,
   ts.tv_sec = 0;
   ts.tv_nsec = -1;
   if (clock_gettime(clock, &ts) != 0) return KERN_FAILURE;
-  if (ts.tv_sec < 0 || ts.tv_nsec < 0 || ts.tv_nsec >= 1000000000) {
+  // The record's seconds are 32 bits, 68 years of CPU time: a time past them
+  // (or below zero) is refused, never narrowed into another reading. One
+  // unsigned comparison tests both ends.
+  if (static_cast<unsigned long long>(ts.tv_sec) > 0x7fffffffu ||
+      ts.tv_nsec < 0 || ts.tv_nsec >= 1000000000) {
     return KERN_FAILURE;
   }
 
   // The record is the caller's array of words, so it is filled word by word
   // rather than through a pointer of another type. The nanoseconds truncate
-  // to the record's microseconds, and the seconds narrow to its 32 bits,
-  // which last 68 years of CPU time. The whole time is user time (see the
-  // top of this header).
+  // to the record's microseconds. The whole time is user time (see the top
+  // of this header).
   thread_basic_info_data_t info = {};
   info.user_time.seconds = static_cast<integer_t>(ts.tv_sec);
   info.user_time.microseconds = static_cast<integer_t>(ts.tv_nsec / 1000);

@@ -70,9 +70,12 @@ mach_port_t pthread_mach_thread_np(pthread_t t) {
 
 // Answers for the thread the port names: the caller's own through its
 // pseudo-handle, any other through a handle opened for the query and closed
-// after it. A port that names no running thread of this process (a thread
-// that has exited, one of another process, a number no thread has) is a
-// failure, never a reading.
+// after it. A port that names no running thread of this process (one of
+// another process, a number no thread has, a thread that has exited and
+// whose id no thread has taken since) is a failure. A port names an id,
+// though, not a thread: Windows gives an exited thread's id to a later
+// thread, and a port kept past its thread's exit then reads that thread if
+// it is one of this process.
 kern_return_t thread_info(thread_inspect_t thread, thread_flavor_t flavor,
                           thread_info_t out, mach_msg_type_number_t* count) {
   if (flavor != THREAD_BASIC_INFO || out == nullptr || count == nullptr ||

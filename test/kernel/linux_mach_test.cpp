@@ -12,11 +12,34 @@
 #include <cstring>
 #include <thread>
 
+#include <dlfcn.h>
 #include <sys/syscall.h>
 #include <sys/times.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+// The layer's calls reach this clock_gettime before the C library's. It
+// passes every call through, except, while a test scripts them, those for
+// the CPU clocks of threads (the caller's, and any thread's, whose ids are
+// negative), which it answers with the scripted seconds and 5 us: CPU times
+// no test can wait for.
+namespace {
+std::atomic<bool> thread_cpu_scripted{false};
+std::atomic<long long> thread_cpu_seconds{0};
+}  // namespace
+
+extern "C" int clock_gettime(clockid_t id, struct timespec* ts) noexcept {
+  if (thread_cpu_scripted.load() && (id == CLOCK_THREAD_CPUTIME_ID || id < 0)) {
+    ts->tv_sec = static_cast<time_t>(thread_cpu_seconds.load());
+    ts->tv_nsec = 5000;
+    return 0;
+  }
+  using fn = int (*)(clockid_t, struct timespec*);
+  static fn const real =
+      reinterpret_cast<fn>(dlsym(RTLD_NEXT, "clock_gettime"));
+  return real(id, ts);
+}
 
 namespace {
 
@@ -142,6 +165,59 @@ TEST(MachLayer, CallingThreadsTimeIsTheKernelsThreadClock) {
   EXPECT_LT(info.user_time.microseconds, 1000000);
   EXPECT_EQ(info.system_time.seconds, 0);
   EXPECT_EQ(info.system_time.microseconds, 0);
+}
+
+// The record's 32-bit seconds hold 68 years of CPU time; a thread past them
+// is refused, with the record unwritten, never narrowed into a reading (2^32
+// s would read as 0, 2^31 s as negative), whichever port names it.
+TEST(MachLayer, RefusesACpuTimeItsRecordCannotHold) {
+  struct {
+    char const* what;
+    long long seconds;
+    bool readable;
+  } const cases[] = {
+      {"2^31 - 1 s", 2147483647, true},
+      {"2^31 s", 2147483648, false},
+      {"2^32 s", 4294967296, false},
+      {"2^63 - 1 s", 9223372036854775807, false},
+      {"2^63 s, as the signed seconds hold it", -9223372036854775807 - 1,
+       false},
+  };
+  mach_port_t const own = pthread_mach_thread_np(pthread_self());
+  ASSERT_NE(own, MACH_PORT_NULL);
+  std::atomic<bool> done{false};
+  mach_port_t other = MACH_PORT_NULL;
+  std::atomic<bool> named{false};
+  std::thread t([&] {
+    other = pthread_mach_thread_np(pthread_self());
+    named = true;
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (!named) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (auto const& c : cases) {
+    for (mach_port_t const port : {own, other}) {
+      SCOPED_TRACE(testing::Message()
+                   << c.what << (port == own ? ", own port" : ", another's"));
+      thread_cpu_seconds = c.seconds;
+      thread_cpu_scripted = true;
+      thread_basic_info_data_t info = poisoned_record();
+      mach_msg_type_number_t count = THREAD_BASIC_INFO_COUNT;
+      kern_return_t const status =
+          thread_info(port, THREAD_BASIC_INFO,
+                      reinterpret_cast<thread_info_t>(&info), &count);
+      thread_cpu_scripted = false;
+      if (c.readable) {
+        ASSERT_EQ(status, KERN_SUCCESS);
+        EXPECT_EQ(info.user_time.seconds, c.seconds);
+        EXPECT_EQ(info.user_time.microseconds, 5);
+      } else {
+        EXPECT_NE(status, KERN_SUCCESS);
+        EXPECT_TRUE(is_poisoned(info)) << "a refused query wrote the record";
+      }
+    }
+  }
+  done = true;
+  t.join();
 }
 
 namespace {
