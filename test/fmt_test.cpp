@@ -245,6 +245,13 @@ TEST(FmtFormatting, FloatingCountsAsFmtWritesStdChrono) {
         peer(std::chrono::duration<double, std::nano>(c.count));
     EXPECT_EQ(theirs, c.expected);
     EXPECT_EQ(fmt::format("{}", ours), theirs);
+    // The stream form writes the count as the stream itself writes a
+    // double: fmt's text, but for a negative NaN on Windows, whose C++
+    // library writes it without its sign.
+    EXPECT_EQ(streamed(ours), streamed(c.count) + "ns");
+#if defined(_WIN32)
+    if (std::isnan(c.count) && std::signbit(c.count)) continue;
+#endif
     EXPECT_EQ(streamed(ours), theirs);
   }
 }
