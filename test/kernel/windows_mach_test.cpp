@@ -4,6 +4,7 @@
 // record, what it cannot answer.
 #include "platform/mach.hpp"
 #include "platform/windows_kernel.hpp"
+#include "support/windows_import_patch.hpp"
 #include "support/windows_system.hpp"
 
 #include <gtest/gtest.h>
@@ -282,6 +283,66 @@ TEST(WindowsLayer, TimesAnswersFromTheProcessTimesAndTheCounter) {
   ASSERT_NE(alone, static_cast<clock_t>(-1));
   EXPECT_GE(alone * tick, alone_before / tick * tick);
   EXPECT_LE(alone * tick, alone_after);
+}
+
+namespace {
+
+BOOL WINAPI refused_process_times(HANDLE, FILETIME*, FILETIME*, FILETIME*,
+                                  FILETIME*) {
+  SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+BOOL WINAPI refused_counter(LARGE_INTEGER*) {
+  SetLastError(ERROR_ACCESS_DENIED);
+  return FALSE;
+}
+
+}  // namespace
+
+// Each part of the record fails for its own call only: times() with no
+// record reads no process times, so their refusal leaves it its real time;
+// with a record, either refusal is times()' failure, with its errno and
+// the record as it was.
+TEST(WindowsLayer, TimesFailsForThePartsItIsAskedFor) {
+  using zarvo_test::windows::address_of;
+  using zarvo_test::windows::import_patch;
+  tms const poison = [] {
+    tms r;
+    std::memset(&r, 0x5a, sizeof r);
+    return r;
+  }();
+  {
+    import_patch const patch("GetProcessTimes",
+                             address_of(&refused_process_times), nullptr);
+    ASSERT_TRUE(patch.patched());
+    long long const before = win::counter_ns(win::counter());
+    clock_t const real = times(nullptr);
+    long long const after = win::counter_ns(win::counter());
+    ASSERT_NE(real, static_cast<clock_t>(-1));
+    EXPECT_GE(real * 100, before / 100 * 100);
+    EXPECT_LE(real * 100, after);
+
+    tms record = poison;
+    errno = 0;
+    EXPECT_EQ(times(&record), static_cast<clock_t>(-1));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(std::memcmp(&record, &poison, sizeof record), 0);
+  }
+  {
+    import_patch const patch("QueryPerformanceCounter",
+                             address_of(&refused_counter), nullptr);
+    ASSERT_TRUE(patch.patched());
+    for (bool const with_record : {false, true}) {
+      SCOPED_TRACE(with_record ? "with a record" : "without one");
+      tms record = poison;
+      errno = 0;
+      EXPECT_EQ(times(with_record ? &record : nullptr),
+                static_cast<clock_t>(-1));
+      EXPECT_EQ(errno, EACCES);
+      EXPECT_EQ(std::memcmp(&record, &poison, sizeof record), 0);
+    }
+  }
 }
 
 // Counter ticks at a frequency in 100 ns clock ticks, truncated, and

@@ -11,6 +11,7 @@
 #include <zarvo/throw_exception.hpp>
 
 #include "support/refusable_clocks.hpp"
+#include "support/windows_import_patch.hpp"
 #include "support/windows_system.hpp"
 
 #include <gtest/gtest.h>
@@ -54,66 +55,8 @@ BOOL WINAPI times_of(HANDLE, FILETIME*, FILETIME*, FILETIME*, FILETIME*) {
 // Has no failure to report: it can only leave its record unwritten.
 void WINAPI calendar_time(FILETIME*) {}
 
-// While it lives, the DLL's import of function calls replacement.
-class import_patch {
- public:
-  import_patch(char const* function, void* replacement) {
-    HMODULE const dll = GetModuleHandleW(L"zarvo_orvel.dll");
-    if (dll == nullptr) return;
-    unsigned char* const base = reinterpret_cast<unsigned char*>(dll);
-    IMAGE_NT_HEADERS const* const nt = reinterpret_cast<IMAGE_NT_HEADERS*>(
-        base + reinterpret_cast<IMAGE_DOS_HEADER*>(base)->e_lfanew);
-    IMAGE_DATA_DIRECTORY const& imports =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (IMAGE_IMPORT_DESCRIPTOR const* d =
-             reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base +
-                                                        imports.VirtualAddress);
-         d->Name != 0 && slot_ == nullptr; ++d) {
-      IMAGE_THUNK_DATA const* names =
-          reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
-      IMAGE_THUNK_DATA* slots =
-          reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-      for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-        if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-        IMAGE_IMPORT_BY_NAME const* const by_name =
-            reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base +
-                                                    names->u1.AddressOfData);
-        if (std::strcmp(reinterpret_cast<char const*>(by_name->Name),
-                        function) == 0) {
-          slot_ = &slots->u1.Function;
-          break;
-        }
-      }
-    }
-    if (slot_ != nullptr) {
-      saved_ = *slot_;
-      write(reinterpret_cast<ULONGLONG>(replacement));
-    }
-  }
-  ~import_patch() {
-    if (slot_ != nullptr) write(saved_);
-  }
-  import_patch(import_patch const&) = delete;
-  import_patch& operator=(import_patch const&) = delete;
-
-  bool patched() const { return slot_ != nullptr; }
-
- private:
-  void write(ULONGLONG value) {
-    DWORD old;
-    VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &old);
-    *slot_ = value;
-    VirtualProtect(slot_, sizeof *slot_, old, &old);
-  }
-
-  ULONGLONG* slot_ = nullptr;
-  ULONGLONG saved_ = 0;
-};
-
-template <class F>
-void* address_of(F* f) {
-  return reinterpret_cast<void*>(f);
-}
+using zarvo_test::windows::address_of;
+using zarvo_test::windows::import_patch;
 
 using zarvo_test::check_refused;
 using zarvo_test::refusable_clock;
