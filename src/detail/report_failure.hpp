@@ -40,11 +40,9 @@ inline int failure_value(errno_value_if v) noexcept {
   return v.call_failed ? errno : 0;
 }
 
-// Built and thrown in the clock's own frame: a helper frame of its own
-// would be one more frame for the unwinder to search and clean up, on every
-// throw. The branch to it is marked unlikely, so the compiler keeps this
-// code out of the success path (in a cold part of the function where it
-// splits functions), and the success path pays nothing for it.
+// Thrown in the frame that reports the failure, which is the clock's own
+// or one that replaced it (report_failure), so the unwinder has no more
+// frames to search than if the clock had thrown itself.
 [[noreturn]] __attribute__((always_inline)) inline void throw_failure(
     int value, system::error_category const& cat, char const* text) {
   zarvo::throw_exception(system::system_error(value, cat, text));
@@ -55,8 +53,8 @@ inline int failure_value(errno_value_if v) noexcept {
 // the zero value. The sentinel test comes first and errno is read right
 // after it, before anything else can change errno.
 template <class Result, class Value>
-inline Result report_failure(system::error_code& ec, Value v,
-                             char const* text) {
+__attribute__((always_inline)) inline Result report_failure_here(
+    system::error_code& ec, Value v, char const* text) {
   bool const throwing = is_throws(ec);
   int value = failure_value(v);
   // A query that failed without setting errno must still read as a failure;
@@ -66,6 +64,35 @@ inline Result report_failure(system::error_code& ec, Value v,
   if (__builtin_expect(throwing, false)) throw_failure(value, cat, text);
   ec.assign(value, cat);
   return Result();
+}
+
+template <class Result, class Value>
+__attribute__((noinline, cold)) Result report_failure_out_of_line(
+    system::error_code& ec, Value v, char const* text) {
+  return report_failure_here<Result>(ec, v, text);
+}
+
+// The rule for a failure, as a clock writes it: return report_failure(...).
+//
+// A reading that comes back in a register is reported out of line: the call
+// is the clock's last, so it is a jump, and the clock's frame is gone by the
+// time the report runs. The clock's success path then keeps no registers
+// and no stack for the work of a failure (the errno read, the exception and
+// its cleanup); kept in the clock, that work made every successful now(ec)
+// and now(throws()) save and restore three more registers. The jump needs
+// the clock to hold no record a platform call has seen the address of at
+// that point, so the clocks end such a record's scope before they report.
+// A reading returned in memory (the combined process clock's three counts)
+// cannot be handed on by a jump, and a call would leave one more frame for
+// every throw to unwind, so that failure is reported in the clock itself.
+template <class Result, class Value>
+__attribute__((always_inline)) inline Result report_failure(
+    system::error_code& ec, Value v, char const* text) {
+  if constexpr (sizeof(Result) <= sizeof(long long)) {
+    return report_failure_out_of_line<Result>(ec, v, text);
+  } else {
+    return report_failure_here<Result>(ec, v, text);
+  }
 }
 
 // A successful query: ec is cleared, unless it is the sentinel, before the

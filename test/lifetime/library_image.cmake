@@ -11,8 +11,10 @@
 #
 # load: loading runs no code of ours. No static constructor exists, the
 #       only .init_array entry is the toolchain's frame_dummy, and both
-#       category objects are zero-filled at load and guarded, so the first
-#       call of their accessor builds them.
+#       category objects are complete in the image: initialised data whose
+#       one pointer, to the class's table of virtual operations, the loader
+#       fills in by a relocation, and no one-time guard beside them, so no
+#       code builds them and reaching them tests nothing.
 # exit: nothing of ours runs at exit. No at-exit registration is imported,
 #       and the only .fini_array entry is the toolchain's
 #       __do_global_dtors_aux.
@@ -124,40 +126,111 @@ if(CHECK STREQUAL "load")
       frame_dummy ${frame_dummy})
   endif()
 
-  # Zero-filled (.bss) objects with a guard: nothing builds them at load,
-  # and no relocation makes them up either. In the archive's objects they
-  # are unique globals (the version script makes them local in the shared
-  # library), which nm shows as "u" whatever their section; the section is
-  # read from nm's System V format instead.
+  # Constant-initialised objects: in initialised data, not zero-filled
+  # (.bss) for code to build, with no guard, and with the address of their
+  # class's table of virtual operations (two words into it, past the offset
+  # and the type identity) relocated into their first word. In the
+  # archive's objects they are unique globals (the version script makes
+  # them local in the shared library), which nm shows as "u" whatever their
+  # section, so the section is read from nm's System V format instead, and
+  # each object file carries its own copy, relocated against the table's
+  # symbol rather than an address.
   if(ARCHIVE)
     run_tool(placed ${NM} -f sysv ${LIBRARY})
-    set(symbols "")
-    foreach(line IN LISTS placed)
-      # name|value|class|type|size|line|section
-      if(line MATCHES "^([^ |]+) *\\|.*\\|\\.bss(\\.|$)")
-        list(APPEND symbols "0 b ${CMAKE_MATCH_1}")
-      endif()
-    endforeach()
   endif()
-  foreach(accessor
-      "6detail21system_error_category8instanceEvE24system_category_instance"
-      "6detail22generic_error_category8instanceEvE25generic_category_instance")
-    set(object_ok OFF)
-    set(guard_ok OFF)
+  foreach(pair
+      "6detail21system_error_category8instanceEvE24system_category_instance:6detail21system_error_categoryE"
+      "6detail22generic_error_category8instanceEvE25generic_category_instance:6detail22generic_error_categoryE")
+    string(REPLACE ":" ";" pair "${pair}")
+    list(GET pair 0 accessor)
+    list(GET pair 1 class)
+    set(object "")
+    set(table "")
     foreach(line IN LISTS symbols)
-      if(line MATCHES " [bB] _ZZN5zarvo6system${accessor}$")
-        set(object_ok ON)
-      elseif(line MATCHES " [bB] _ZGVZN5zarvo6system${accessor}$")
-        set(guard_ok ON)
+      if(line MATCHES " _ZGVZN5zarvo6system${accessor}$")
+        message(FATAL_ERROR
+          "${LIBRARY}: the category object ${accessor} has a one-time "
+          "guard: ${line}")
       endif()
     endforeach()
-    if(NOT object_ok OR NOT guard_ok)
+    if(ARCHIVE)
+      foreach(line IN LISTS placed)
+        # name|value|class|type|size|line|section
+        if(line MATCHES "^_ZZN5zarvo6system${accessor} *\\|.*\\|([^|]*)$")
+          string(STRIP "${CMAKE_MATCH_1}" section)
+          if(section MATCHES "^\\.bss(\\.|$)")
+            message(FATAL_ERROR
+              "${LIBRARY}: the category object ${accessor} is zero-filled "
+              "(${section}), so code builds it at run time")
+          endif()
+          set(object "${section}")
+        endif()
+      endforeach()
+      set(relocated OFF)
+      set(in_section OFF)
+      foreach(line IN LISTS relocations)
+        if(line MATCHES "^Relocation section '\\.rela?([^']*)'")
+          set(in_section OFF)
+          if(CMAKE_MATCH_1 MATCHES "${accessor}$")
+            set(in_section ON)
+          endif()
+        elseif(in_section AND line MATCHES " _ZTVN5zarvo6system${class} \\+ 10$")
+          set(relocated ON)
+        endif()
+      endforeach()
+      if(object STREQUAL "" OR NOT relocated)
+        message(FATAL_ERROR
+          "${LIBRARY}: the category object ${accessor} is missing "
+          "(${object}) or gets no relocation to its table of virtual "
+          "operations: it is not complete in the image")
+      endif()
+      continue()
+    endif()
+    foreach(line IN LISTS symbols)
+      if(line MATCHES "^0*([0-9a-fA-F]+) ([a-zA-Z]) _ZZN5zarvo6system${accessor}$")
+        string(TOLOWER "${CMAKE_MATCH_1}" object)
+        if(CMAKE_MATCH_2 MATCHES "^[bB]$")
+          message(FATAL_ERROR
+            "${LIBRARY}: the category object ${accessor} is zero-filled, "
+            "so code builds it at run time")
+        endif()
+      elseif(line MATCHES "^0*([0-9a-fA-F]+) [a-zA-Z] _ZTVN5zarvo6system${class}$")
+        string(TOLOWER "${CMAKE_MATCH_1}" table)
+      endif()
+    endforeach()
+    if(object STREQUAL "" OR table STREQUAL "")
       message(FATAL_ERROR
-        "${LIBRARY}: the category object ${accessor} is not a zero-filled, "
-        "guarded local static (object ${object_ok}, guard ${guard_ok})")
+        "${LIBRARY}: no symbol for the category object ${accessor} "
+        "(${object}) or its class's table (${table}); is it stripped?")
+    endif()
+    math(EXPR object_address "0x${object}")
+    math(EXPR expected_target "0x${table} + 16" OUTPUT_FORMAT HEXADECIMAL)
+    set(relocated OFF)
+    foreach(line IN LISTS relocations)
+      if(NOT line MATCHES "^ *([0-9a-fA-F]+) +[0-9a-fA-F]+ +([A-Z0-9_]+) +(.*)$")
+        continue()
+      endif()
+      math(EXPR offset "0x${CMAKE_MATCH_1}")
+      if(NOT offset EQUAL object_address)
+        continue()
+      endif()
+      set(type "${CMAKE_MATCH_2}")
+      string(STRIP "${CMAKE_MATCH_3}" target)
+      if(type MATCHES "_RELATIVE$" AND target MATCHES "^0*([0-9a-fA-F]+)$")
+        math(EXPR target "0x${CMAKE_MATCH_1}" OUTPUT_FORMAT HEXADECIMAL)
+        if(target EQUAL expected_target)
+          set(relocated ON)
+        endif()
+      endif()
+    endforeach()
+    if(NOT relocated)
+      message(FATAL_ERROR
+        "${LIBRARY}: the category object ${accessor} at 0x${object} gets no "
+        "relocation to its table of virtual operations (${expected_target}): "
+        "it is not complete in the image")
     endif()
   endforeach()
-  message(STATUS "no static constructors; both categories built on first use")
+  message(STATUS "no static constructors; both categories complete in the image")
 elseif(CHECK STREQUAL "exit")
   if(ARCHIVE)
     run_tool(imports ${NM} -u ${LIBRARY})

@@ -279,12 +279,21 @@ inline bool failed_impl(int ev, error_category const& cat) noexcept {
 // into a comparison with the address of its virtual table, and every image
 // has its own table of these classes, the library exporting none, so a
 // program's cast of the library's objects would fail. Their destructors are
-// protected instead, so that none is deleted through a pointer to it, and
-// each class builds its one object itself (instance()), on first use, never
-// destroying it, so that it stays usable from static destructors.
+// protected instead, so that none is deleted through a pointer to it.
+//
+// Each class holds its one object itself (instance()). The constructors are
+// constexpr and the destructors trivial, so the object is constant-
+// initialised: it is complete in the image before any code runs, so before
+// its first use, also from another static initialiser; reaching it tests
+// no one-time guard, and clearing a code is three stores. Nothing is built
+// at run time and nothing is registered to run at exit, so the object stays
+// usable from static destructors. The variable is constexpr so that a
+// constructor that stopped being constant would not compile, rather than
+// quietly bring the guard back.
 class generic_error_category : public error_category {
  public:
-  generic_error_category() noexcept : error_category(0xB2AB117A257EDF0DULL) {}
+  constexpr generic_error_category() noexcept
+      : error_category(0xB2AB117A257EDF0DULL) {}
 
   char const* name() const noexcept override { return "generic"; }
   std::string message(int ev) const override {
@@ -296,7 +305,7 @@ class generic_error_category : public error_category {
   }
 
   static generic_error_category const& instance() noexcept {
-    static generic_error_category generic_category_instance;
+    static constexpr generic_error_category generic_category_instance{};
     return generic_category_instance;
   }
 
@@ -306,7 +315,8 @@ class generic_error_category : public error_category {
 
 class system_error_category : public error_category {
  public:
-  system_error_category() noexcept : error_category(0x8FAFD21E25C5E09BULL) {}
+  constexpr system_error_category() noexcept
+      : error_category(0x8FAFD21E25C5E09BULL) {}
 
   char const* name() const noexcept override { return "system"; }
   error_condition default_error_condition(int ev) const noexcept override;
@@ -319,7 +329,7 @@ class system_error_category : public error_category {
   }
 
   static system_error_category const& instance() noexcept {
-    static system_error_category system_category_instance;
+    static constexpr system_error_category system_category_instance{};
     return system_category_instance;
   }
 
@@ -329,14 +339,15 @@ class system_error_category : public error_category {
 
 }  // namespace detail
 
-// The category of portable errno conditions. Built on first use, never
-// destroyed, so it stays usable from static destructors.
+// The category of portable errno conditions. Complete before any code runs
+// and never destroyed, so it is usable from static constructors and
+// destructors alike.
 inline error_category const& generic_category() noexcept {
   return detail::generic_error_category::instance();
 }
 
 // The category of the values the platform reports; every clock failure is in
-// it. Built on first use, never destroyed.
+// it. Complete before any code runs, never destroyed.
 inline error_category const& system_category() noexcept {
   return detail::system_error_category::instance();
 }

@@ -48,17 +48,22 @@ system_clock::time_point system_clock::now() noexcept {
   return orvel_detail::wall_reading(tv);
 }
 
+// The record's scope ends before a failure is reported, so that the report
+// can be a jump (see process_reading).
 system_clock::time_point system_clock::now(system::error_code& ec) {
-  timeval tv;
-  int const status = orvel_detail::ask_time_of_day(tv);
-  if (status != 0) {
-    // A "success" that wrote nothing set no errno: what errno holds was
-    // left by some earlier call.
-    return detail::report_failure<time_point>(
-        ec, detail::errno_value_if{status < 0}, "orvel::system_clock");
+  int status;
+  {
+    timeval tv;
+    status = orvel_detail::ask_time_of_day(tv);
+    if (status == 0) {
+      detail::report_success(ec);
+      return orvel_detail::wall_reading(tv);
+    }
   }
-  detail::report_success(ec);
-  return orvel_detail::wall_reading(tv);
+  // A "success" that wrote nothing set no errno: what errno holds was left
+  // by some earlier call.
+  return detail::report_failure<time_point>(
+      ec, detail::errno_value_if{status < 0}, "orvel::system_clock");
 }
 
 std::time_t system_clock::to_time_t(time_point const& t) noexcept {

@@ -28,7 +28,11 @@ static long long tick_factor() noexcept {
   return factor;
 }
 
-// One times() reading and the factor that converts it.
+// One times() reading and the factor that converts it. A now(ec) keeps it
+// in a scope that ends before a failure is reported: times() has seen its
+// address, so the compiler keeps it alive as long as it is in scope, and
+// the report, made outside, can then be the clock's last call, a jump
+// (report_failure).
 struct process_reading {
   clock_t real;
   tms record;
@@ -73,13 +77,15 @@ process_real_cpu_clock::time_point process_real_cpu_clock::now() noexcept {
 
 process_real_cpu_clock::time_point process_real_cpu_clock::now(
     system::error_code& ec) {
-  orvel_detail::process_reading p;
-  if (!orvel_detail::read_process(p)) {
-    return detail::report_failure<time_point>(ec, detail::errno_value(),
-                                              "orvel::process_real_cpu_clock");
+  {
+    orvel_detail::process_reading p;
+    if (orvel_detail::read_process(p)) {
+      detail::report_success(ec);
+      return time_point(duration(orvel_detail::real_count(p)));
+    }
   }
-  detail::report_success(ec);
-  return time_point(duration(orvel_detail::real_count(p)));
+  return detail::report_failure<time_point>(ec, detail::errno_value(),
+                                            "orvel::process_real_cpu_clock");
 }
 
 process_user_cpu_clock::time_point process_user_cpu_clock::now() noexcept {
@@ -93,13 +99,15 @@ process_user_cpu_clock::time_point process_user_cpu_clock::now() noexcept {
 
 process_user_cpu_clock::time_point process_user_cpu_clock::now(
     system::error_code& ec) {
-  orvel_detail::process_reading p;
-  if (!orvel_detail::read_process(p)) {
-    return detail::report_failure<time_point>(ec, detail::errno_value(),
-                                              "orvel::process_user_cpu_clock");
+  {
+    orvel_detail::process_reading p;
+    if (orvel_detail::read_process(p)) {
+      detail::report_success(ec);
+      return time_point(duration(orvel_detail::user_count(p)));
+    }
   }
-  detail::report_success(ec);
-  return time_point(duration(orvel_detail::user_count(p)));
+  return detail::report_failure<time_point>(ec, detail::errno_value(),
+                                            "orvel::process_user_cpu_clock");
 }
 
 process_system_cpu_clock::time_point process_system_cpu_clock::now() noexcept {
@@ -113,13 +121,15 @@ process_system_cpu_clock::time_point process_system_cpu_clock::now() noexcept {
 
 process_system_cpu_clock::time_point process_system_cpu_clock::now(
     system::error_code& ec) {
-  orvel_detail::process_reading p;
-  if (!orvel_detail::read_process(p)) {
-    return detail::report_failure<time_point>(
-        ec, detail::errno_value(), "orvel::process_system_cpu_clock");
+  {
+    orvel_detail::process_reading p;
+    if (orvel_detail::read_process(p)) {
+      detail::report_success(ec);
+      return time_point(duration(orvel_detail::system_count(p)));
+    }
   }
-  detail::report_success(ec);
-  return time_point(duration(orvel_detail::system_count(p)));
+  return detail::report_failure<time_point>(ec, detail::errno_value(),
+                                            "orvel::process_system_cpu_clock");
 }
 
 namespace orvel_detail {
@@ -143,13 +153,15 @@ process_cpu_clock::time_point process_cpu_clock::now() noexcept {
 
 // The text names the clock by its short name, not its class.
 process_cpu_clock::time_point process_cpu_clock::now(system::error_code& ec) {
-  orvel_detail::process_reading p;
-  if (!orvel_detail::read_process(p)) {
-    return detail::report_failure<time_point>(ec, detail::errno_value(),
-                                              "orvel::process_clock");
+  {
+    orvel_detail::process_reading p;
+    if (orvel_detail::read_process(p)) {
+      detail::report_success(ec);
+      return orvel_detail::combined_reading(p);
+    }
   }
-  detail::report_success(ec);
-  return orvel_detail::combined_reading(p);
+  return detail::report_failure<time_point>(ec, detail::errno_value(),
+                                            "orvel::process_clock");
 }
 
 }  // namespace orvel

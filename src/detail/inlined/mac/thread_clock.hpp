@@ -49,15 +49,17 @@ thread_clock::time_point thread_clock::now() noexcept {
 }
 
 // The kernel's status says nothing portable about why, so every failure is
-// reported as EINVAL.
+// reported as EINVAL. The record's scope ends before the failure is
+// reported, so that the report can be a jump (see process_reading).
 thread_clock::time_point thread_clock::now(system::error_code& ec) {
-  thread_basic_info_data_t info;
-  if (orvel_detail::query_thread_times(info) != KERN_SUCCESS) {
-    return detail::report_failure<time_point>(ec, EINVAL,
-                                              "orvel::thread_clock");
+  {
+    thread_basic_info_data_t info;
+    if (orvel_detail::query_thread_times(info) == KERN_SUCCESS) {
+      detail::report_success(ec);
+      return orvel_detail::thread_reading(info);
+    }
   }
-  detail::report_success(ec);
-  return orvel_detail::thread_reading(info);
+  return detail::report_failure<time_point>(ec, EINVAL, "orvel::thread_clock");
 }
 
 }  // namespace orvel
