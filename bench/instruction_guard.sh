@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The instruction-count guard: counts with callgrind the user-space
-# instructions of one call of every entry point and of its raw platform
-# calls (orvel_instruction_count), and fails when an entry point exceeds
-# its budget in instruction_budgets.txt: its raw calls' count plus the
-# margin written there.
+# instructions of one call of every entry point and of what it is measured
+# against, its raw platform calls or its clock's now()
+# (orvel_instruction_count), and fails when an entry point exceeds its
+# budget in instruction_budgets.txt: that count plus the margin written
+# there.
 #
 #   bench/instruction_guard.sh build/ci-gcc-release/bench/orvel_instruction_count
 set -euo pipefail
@@ -29,7 +30,7 @@ count() {
 
 failed=0
 checked=0
-printf '%-26s %7s %-24s %7s %7s\n' "entry point" "count" "raw calls" "raw" "budget"
+printf '%-26s %7s %-24s %7s %7s\n' "entry point" "count" "measured against" "count" "budget"
 while read -r entry raw margin _; do
   case "$entry" in '' | '#'*) continue ;; esac
   count "$entry"

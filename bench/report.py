@@ -127,6 +127,8 @@ FAILURES = [("steady_failure", "steady_clock (timebase fails)"),
 ENTRY_TARGET = 1.05
 STD_TARGET = 1.05
 EC_TARGET = 1.03
+THROWS_TARGET = 1.02
+RAW_EC_TARGET = 1.05
 COMBINED_TARGET = 0.4
 THROW_TARGET = 1.5
 SCALING_TARGET = 0.9
@@ -448,6 +450,24 @@ def main():
         r = ns(form_name(plain, "_ec")) / ns(plain)
         out.append("| `%s::now(ec)` / `now()` | %s | <= %.2f | %s |"
                    % (clock, fmt_ratio(r), EC_TARGET, verdict(r <= EC_TARGET)))
+    for clock, key in ec_pairs:
+        plain, with_ec = key if isinstance(key, tuple) else (key, key + "_ec")
+        throwing = with_ec.replace("_ec", "_throws", 1)
+        r = ns(throwing) / ns(plain)
+        out.append("| `%s::now(throws())` / `now()` | %s | <= %.2f | %s |"
+                   % (clock, fmt_ratio(r), THROWS_TARGET,
+                      verdict(r <= THROWS_TARGET)))
+    # The two clocks read in user space, whose error_code form shows the
+    # library's own work beside one kernel call.
+    for clock, key, raw_key, raw_label in [
+            ("system_clock", "orvel_system_now_ec", "raw_gettimeofday",
+             "gettimeofday"),
+            ("steady_clock", "orvel_steady_now_ec", "os_clock_monotonic",
+             "clock_gettime(CLOCK_MONOTONIC)")]:
+        r = ns(key) / ns(raw_key)
+        out.append("| `%s::now(ec)` / `%s` | %s | <= %.2f | %s |"
+                   % (clock, raw_label, fmt_ratio(r), RAW_EC_TARGET,
+                      verdict(r <= RAW_EC_TARGET)))
     r = ns("orvel_process_now<orvel::process_cpu_clock>") / \
         ns("orvel_three_process_clocks")
     out.append("| `process_cpu_clock::now()` / the three single clocks "
