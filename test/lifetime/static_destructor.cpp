@@ -1,12 +1,17 @@
 // The categories and the clocks stay usable from a static destructor, after
 // main has returned: the library registers nothing to run at exit, so there
-// is nothing of it that could have been torn down first.
+// is nothing of it that could have been torn down first. They are usable
+// from a static initialiser too, before main: the categories are complete
+// in the image, so no initialiser of the library's has to have run first
+// (with the static library, the program's own initialisers run before the
+// library's objects' would).
 //
 // The checker object is built before main, so it is destroyed after
-// everything built later, the categories (built in main) included: had they
-// registered a destructor, it would have run before the checks below. The
-// last line is printed only from the destructor and only when every check
-// passed; a failed check ends the program with status 1 at once.
+// everything built later, the categories (built in main, or in the
+// initialiser below) included: had they registered a destructor, it would
+// have run before the checks below. The last line is printed only from the
+// destructor and only when every check passed; a failed check ends the
+// program with status 1 at once.
 #include <zarvo/orvel.hpp>
 #include <zarvo/system/error_code.hpp>
 
@@ -101,6 +106,17 @@ struct checks_at_exit {
     std::printf("checks in a static destructor passed\n");
   }
 } const checker;
+
+// Built after the checker, so that the destructor's checks above still run
+// after anything the first use of a category could have registered.
+struct checks_before_main {
+  checks_before_main() {
+    use_everything("in a static initialiser");
+    if (failures == 0) {
+      std::printf("checks in a static initialiser passed\n");
+    }
+  }
+} const early_user;
 
 }  // namespace
 
