@@ -89,8 +89,10 @@ initial-upload-closes-no-bugs
 ")
 
 # dpkg-shlibdeps (dpkg-dev) gives the run-time dependencies their versions.
+# Said only in a build for /usr, the one cpack packages: elsewhere nobody
+# asked for packages.
 find_program(ZARVO_ORVEL_DPKG_SHLIBDEPS dpkg-shlibdeps)
-if(NOT ZARVO_ORVEL_DPKG_SHLIBDEPS)
+if(NOT ZARVO_ORVEL_DPKG_SHLIBDEPS AND CMAKE_INSTALL_PREFIX STREQUAL "/usr")
   message(NOTICE "zarvo_orvel: cpack -G DEB will write the library's "
     "dependencies without versions: no dpkg-shlibdeps on this machine "
     "(install Debian's dpkg-dev)")

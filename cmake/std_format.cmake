@@ -18,6 +18,10 @@ int main() {
   return static_cast<int>(std::format_to_n(b, 4, "{}", 1).size) - 1;
 }
 ]=])
+# The probes' own "Performing Test ... Failed" lines would be a puzzle on
+# a system without std::format (GCC 12's libstdc++); one line below says
+# what was found instead.
+set(CMAKE_REQUIRED_QUIET ON)
 set(CMAKE_REQUIRED_FLAGS -std=c++20)
 check_cxx_source_compiles("${zarvo_orvel_std_format_probe}"
   ZARVO_ORVEL_HAS_PLAIN_STD_FORMAT)
@@ -34,10 +38,16 @@ endif()
 unset(CMAKE_REQUIRED_INCLUDES)
 unset(CMAKE_REQUIRED_FLAGS)
 unset(CMAKE_REQUIRED_LINK_OPTIONS)
+unset(CMAKE_REQUIRED_QUIET)
 if(ZARVO_ORVEL_HAS_PLAIN_STD_FORMAT OR ZARVO_ORVEL_HAS_EXPERIMENTAL_STD_FORMAT)
   set(ZARVO_ORVEL_HAS_STD_FORMAT ON)
+  message(STATUS "zarvo_orvel: std::format found, for "
+    "<zarvo/orvel/format.hpp>")
 else()
   set(ZARVO_ORVEL_HAS_STD_FORMAT OFF)
+  message(STATUS "zarvo_orvel: no std::format with this compiler and "
+    "standard library (GCC 12's libstdc++ has none): "
+    "<zarvo/orvel/format.hpp> declares no formatters")
 endif()
 
 function(zarvo_orvel_use_std_format target)

@@ -63,11 +63,16 @@ struct laps {
 template <class Clock>
 using traits = zarvo_test::clock_traits<Clock>;
 
-// Names the typed tests after the clock, GenericClock/thread_clock.
-struct clock_name {
+// The typed suites' instances are numbered, as GoogleTest numbers them
+// (GenericClock/0): from those alone ctest's GoogleTest module names each
+// test after its clock, GenericClock.HasTheStandardMembers<...system_clock>,
+// where a name of our own would put GoogleTest's whole "# TypeParam = ..."
+// comment into the ctest name. Given explicitly, since leaving the
+// generator out draws clang's -Wgnu-zero-variadic-macro-arguments.
+struct numbered {
   template <class Clock>
-  static std::string GetName(int) {
-    return traits<Clock>::name;
+  static std::string GetName(int index) {
+    return std::to_string(index);
   }
 };
 
@@ -78,7 +83,7 @@ template <class Clock>
 class GenericClock : public ::testing::Test {};
 
 using all_clocks = decltype(as_gtest_types(zarvo_test::every_clock()));
-TYPED_TEST_SUITE(GenericClock, all_clocks, clock_name);
+TYPED_TEST_SUITE(GenericClock, all_clocks, numbered);
 
 TYPED_TEST(GenericClock, HasTheStandardMembers) {
   using Clock = TypeParam;
@@ -175,7 +180,7 @@ class ChronoClock : public ::testing::Test {};
 
 using single_count_clocks =
     decltype(as_gtest_types(zarvo_test::one_count_clocks()));
-TYPED_TEST_SUITE(ChronoClock, single_count_clocks, clock_name);
+TYPED_TEST_SUITE(ChronoClock, single_count_clocks, numbered);
 
 TYPED_TEST(ChronoClock, HasTheStandardTypes) {
   using Clock = TypeParam;

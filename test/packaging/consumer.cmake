@@ -118,6 +118,11 @@ if(STEP STREQUAL "pkg-config")
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "pkg-config does not find zarvo_orvel")
   endif()
+  # The flags name the prefix as it is, as a user reads and pastes them.
+  if(PREFIX AND NOT flags STREQUAL "-I${PREFIX}/include -L${PREFIX}/lib -lzarvo_orvel")
+    message(FATAL_ERROR "pkg-config gives '${flags}' for the prefix ${PREFIX}, "
+      "not -I${PREFIX}/include -L${PREFIX}/lib -lzarvo_orvel")
+  endif()
   separate_arguments(flags UNIX_COMMAND "${flags}")
   set(lookup "")
   if(EMULATOR)
