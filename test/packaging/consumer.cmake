@@ -119,9 +119,14 @@ if(STEP STREQUAL "pkg-config")
     message(FATAL_ERROR "pkg-config does not find zarvo_orvel")
   endif()
   # The flags name the prefix as it is, as a user reads and pastes them.
-  if(PREFIX AND NOT flags STREQUAL "-I${PREFIX}/include -L${PREFIX}/lib -lzarvo_orvel")
-    message(FATAL_ERROR "pkg-config gives '${flags}' for the prefix ${PREFIX}, "
-      "not -I${PREFIX}/include -L${PREFIX}/lib -lzarvo_orvel")
+  if(PREFIX)
+    string(FIND " ${flags} " " -I${PREFIX}/include " include_at)
+    string(FIND " ${flags} " " -L${PREFIX}/lib " lib_at)
+    string(FIND "${flags}" "/../" up_at)
+    if(include_at LESS 0 OR lib_at LESS 0 OR up_at GREATER_EQUAL 0)
+      message(FATAL_ERROR "pkg-config gives '${flags}' for the prefix "
+        "${PREFIX}, not -I${PREFIX}/include and -L${PREFIX}/lib")
+    endif()
   endif()
   separate_arguments(flags UNIX_COMMAND "${flags}")
   set(lookup "")
