@@ -38,7 +38,8 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace zarvo_linux_mach {
+namespace zarvo {
+namespace detail {
 
 // The errno of a refused call; a refusal that set none is still a failure.
 inline int refusal_errno() noexcept { return errno != 0 ? errno : EINVAL; }
@@ -118,18 +119,19 @@ inline mach_port_t thread_of_cpu_clock(clockid_t clock) noexcept {
   return static_cast<mach_port_t>(~bits >> cpu_clock_flag_bits);
 }
 
-}  // namespace zarvo_linux_mach
+}  // namespace detail
+}  // namespace zarvo
 
 extern "C" {
 
 ZARVO_ORVEL_MACH_CALL uint64_t mach_absolute_time(void) {
-  zarvo_linux_mach::query_reading& q = zarvo_linux_mach::last_query;
+  zarvo::detail::query_reading& q = zarvo::detail::last_query;
   if (q.pending) {
     q.pending = false;
     return q.ns;
   }
   uint64_t ns;
-  if (zarvo_linux_mach::read_monotonic(ns) == 0) q.ns = ns;
+  if (zarvo::detail::read_monotonic(ns) == 0) q.ns = ns;
   return q.ns;
 }
 
@@ -139,10 +141,10 @@ ZARVO_ORVEL_MACH_CALL kern_return_t
 mach_timebase_info(mach_timebase_info_t info) {
   if (info == nullptr) return KERN_INVALID_ARGUMENT;
   uint64_t ns;
-  int const refused = zarvo_linux_mach::read_monotonic(ns);
+  int const refused = zarvo::detail::read_monotonic(ns);
   if (refused != 0) return refused;
-  zarvo_linux_mach::last_query.ns = ns;
-  zarvo_linux_mach::last_query.pending = true;
+  zarvo::detail::last_query.ns = ns;
+  zarvo::detail::last_query.pending = true;
   info->numer = 1;
   info->denom = 1;
   return KERN_SUCCESS;
@@ -154,7 +156,7 @@ mach_timebase_info(mach_timebase_info_t info) {
 ZARVO_ORVEL_MACH_CALL mach_port_t pthread_mach_thread_np(pthread_t t) {
   clockid_t clock;
   if (pthread_getcpuclockid(t, &clock) != 0) return MACH_PORT_NULL;
-  return zarvo_linux_mach::thread_of_cpu_clock(clock);
+  return zarvo::detail::thread_of_cpu_clock(clock);
 }
 
 // Answers for the thread the port names: the caller's own through
@@ -175,7 +177,7 @@ ZARVO_ORVEL_MACH_CALL kern_return_t thread_info(thread_inspect_t thread,
     return KERN_INVALID_ARGUMENT;
   }
   clockid_t clock;
-  if (!zarvo_linux_mach::thread_cpu_clock(thread, clock)) {
+  if (!zarvo::detail::thread_cpu_clock(thread, clock)) {
     return KERN_INVALID_ARGUMENT;
   }
   if (thread == pthread_mach_thread_np(pthread_self())) {

@@ -61,7 +61,8 @@
 
 #include <sys/time.h>
 
-namespace zarvo_windows {
+namespace zarvo {
+namespace detail {
 
 // The errno value of a failed Win32 call's GetLastError(). The clocks'
 // failures are errno values in the system category everywhere, so Windows'
@@ -384,6 +385,7 @@ inline int posix_gettimeofday(timeval* tv, void* tz) noexcept {
   return 0;
 }
 
-}  // namespace zarvo_windows
+}  // namespace detail
+}  // namespace zarvo
 
 #endif  // ZARVO_SRC_PLATFORM_WINDOWS_KERNEL_HPP

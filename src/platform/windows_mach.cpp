@@ -28,7 +28,7 @@ extern "C" {
 // to say so and returns 0, the steady clock's zero value.
 uint64_t mach_absolute_time(void) {
   uint64_t ticks;
-  if (zarvo_windows::read_counter(ticks) != 0) return 0;
+  if (zarvo::detail::read_counter(ticks) != 0) return 0;
   return ticks;
 }
 
@@ -37,14 +37,14 @@ uint64_t mach_absolute_time(void) {
 kern_return_t mach_timebase_info(mach_timebase_info_t info) {
   if (info == nullptr) return KERN_INVALID_ARGUMENT;
   uint64_t hz;
-  int err = zarvo_windows::read_frequency(hz);
+  int err = zarvo::detail::read_frequency(hz);
   if (err != 0) return err;
   uint64_t ticks;
-  err = zarvo_windows::read_counter(ticks);
+  err = zarvo::detail::read_counter(ticks);
   if (err != 0) return err;
   uint32_t numer;
   uint32_t denom;
-  err = zarvo_windows::timebase_of(hz, numer, denom);
+  err = zarvo::detail::timebase_of(hz, numer, denom);
   if (err != 0) return err;
   info->numer = numer;
   info->denom = denom;
@@ -83,8 +83,8 @@ kern_return_t thread_info(thread_inspect_t thread, thread_flavor_t flavor,
     return KERN_INVALID_ARGUMENT;
   }
   if (thread == MACH_PORT_NULL) return KERN_INVALID_ARGUMENT;
-  zarvo_windows::cpu_times times;
-  int const err = zarvo_windows::read_thread_times(thread, times);
+  zarvo::detail::cpu_times times;
+  int const err = zarvo::detail::read_thread_times(thread, times);
   if (err == ESRCH) return KERN_INVALID_ARGUMENT;
   if (err != 0) return KERN_FAILURE;
 
@@ -113,12 +113,12 @@ kern_return_t thread_info(thread_inspect_t thread, thread_flavor_t flavor,
 // windows_posix.hpp gives them (times and sysconf their own; gettimeofday
 // and its record the layer's, which MinGW's own does not clash with).
 
-clock_t times(struct tms* buffer) { return zarvo_windows::posix_times(buffer); }
+clock_t times(struct tms* buffer) { return zarvo::detail::posix_times(buffer); }
 
-long sysconf(int name) { return zarvo_windows::posix_sysconf(name); }
+long sysconf(int name) { return zarvo::detail::posix_sysconf(name); }
 
 int gettimeofday(struct timeval* tv, void* tz) {
-  return zarvo_windows::posix_gettimeofday(tv, tz);
+  return zarvo::detail::posix_gettimeofday(tv, tz);
 }
 
 }  // extern "C"

@@ -99,14 +99,14 @@ namespace {
 // The Windows layer answers what Windows' C library lacks; strerror is the
 // C library's own, looked up in its DLL past this definition.
 int real_gettimeofday(struct timeval* tv, void* tz) {
-  return zarvo_windows::posix_gettimeofday(tv, tz);
+  return zarvo::detail::posix_gettimeofday(tv, tz);
 }
 
 clock_t real_times(struct tms* buffer) {
-  return zarvo_windows::posix_times(buffer);
+  return zarvo::detail::posix_times(buffer);
 }
 
-long real_sysconf(int name) { return zarvo_windows::posix_sysconf(name); }
+long real_sysconf(int name) { return zarvo::detail::posix_sysconf(name); }
 
 char* real_strerror(int ev) {
   using fn = char* (*)(int);

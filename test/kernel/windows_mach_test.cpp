@@ -131,7 +131,7 @@ TEST(WindowsLayer, TimebaseOfAFrequencyIsInLowestTerms) {
     SCOPED_TRACE(c.hz);
     std::uint32_t numer = 7;
     std::uint32_t denom = 7;
-    EXPECT_EQ(zarvo_windows::timebase_of(c.hz, numer, denom), c.status);
+    EXPECT_EQ(zarvo::detail::timebase_of(c.hz, numer, denom), c.status);
     if (c.status == 0) {
       EXPECT_EQ(numer, c.numer);
       EXPECT_EQ(denom, c.denom);
@@ -166,7 +166,7 @@ TEST(WindowsLayer, OneMappingFromWindowsErrorsToErrno) {
   };
   for (auto const& c : cases) {
     SCOPED_TRACE(c.error);
-    EXPECT_EQ(zarvo_windows::errno_of_error(c.error), c.expected);
+    EXPECT_EQ(zarvo::detail::errno_of_error(c.error), c.expected);
   }
 }
 
@@ -210,7 +210,7 @@ TEST(WindowsLayer, CalendarTimeToTimeval) {
     SCOPED_TRACE(c.what);
     std::int64_t sec = 12345;
     long usec = 12345;
-    EXPECT_EQ(zarvo_windows::timeval_of(c.filetime, sec, usec), c.status);
+    EXPECT_EQ(zarvo::detail::timeval_of(c.filetime, sec, usec), c.status);
     EXPECT_EQ(sec, c.status == 0 ? c.sec : 12345);
     EXPECT_EQ(usec, c.status == 0 ? c.usec : 12345);
   }
@@ -377,7 +377,7 @@ TEST(WindowsLayer, CounterTicksOfACount) {
   for (auto const& c : cases) {
     SCOPED_TRACE(c.what);
     clock_t ticks = -7;
-    EXPECT_EQ(zarvo_windows::counter_ticks_of(c.ticks, c.hz, ticks), c.status);
+    EXPECT_EQ(zarvo::detail::counter_ticks_of(c.ticks, c.hz, ticks), c.status);
     EXPECT_EQ(ticks, c.status == 0 ? c.expected : -7);
   }
 }

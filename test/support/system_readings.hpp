@@ -18,7 +18,7 @@ namespace zarvo_test {
 // sysconf(_SC_CLK_TCK) reports, which on Windows is the layer's.
 inline long long process_tick_ns() {
 #if defined(_WIN32)
-  return 1000000000LL / zarvo_windows::posix_sysconf(_SC_CLK_TCK);
+  return 1000000000LL / zarvo::detail::posix_sysconf(_SC_CLK_TCK);
 #else
   return 1000000000LL / sysconf(_SC_CLK_TCK);
 #endif
