@@ -450,10 +450,8 @@ def main():
         r = ns(form_name(plain, "_ec")) / ns(plain)
         out.append("| `%s::now(ec)` / `now()` | %s | <= %.2f | %s |"
                    % (clock, fmt_ratio(r), EC_TARGET, verdict(r <= EC_TARGET)))
-    for clock, key in ec_pairs:
-        plain, with_ec = key if isinstance(key, tuple) else (key, key + "_ec")
-        throwing = with_ec.replace("_ec", "_throws", 1)
-        r = ns(throwing) / ns(plain)
+    for clock, plain in CLOCKS:
+        r = ns(form_name(plain, "_throws")) / ns(plain)
         out.append("| `%s::now(throws())` / `now()` | %s | <= %.2f | %s |"
                    % (clock, fmt_ratio(r), THROWS_TARGET,
                       verdict(r <= THROWS_TARGET)))
