@@ -22,13 +22,17 @@
 #                                system (none on Darwin)
 #   ZARVO_ORVEL_PLATFORM_KERNEL_TESTS
 #                                the real library's clocks against the
-#                                system's own readings
+#                                system's own readings: the contract every
+#                                platform meets, the platform's adaptor to
+#                                it (test/kernel/kernel_reference.hpp)
+#                                and what only the platform has
 #   ZARVO_ORVEL_ABI              how the platform's images spell the
 #                                exports (cmake/exports.cmake): elf,
 #                                macho-x86_64, macho-arm64, pe-x86_64
 #
 # A new platform is a branch here, a branch in src/platform/mach.hpp that
-# declares the calls for it, and the layer's source and test files.
+# declares the calls for it, the layer's source and test files, and the
+# adaptor of the kernel clock contract.
 #
 # The library is for 64-bit targets of these three systems: its exports
 # name 64-bit types (abi/exports.txt), so a 32-bit build would lack an entry
@@ -58,6 +62,8 @@ if(APPLE OR CMAKE_SYSTEM_NAME STREQUAL "Darwin")
   set(ZARVO_ORVEL_PLATFORM_INLINE OFF)
   set(ZARVO_ORVEL_PLATFORM_TESTS "")
   set(ZARVO_ORVEL_PLATFORM_KERNEL_TESTS
+    ${ZARVO_ORVEL_ROOT}/test/kernel/clocks_kernel_contract_test.cpp
+    ${ZARVO_ORVEL_ROOT}/test/kernel/posix_kernel_reference.cpp
     ${ZARVO_ORVEL_ROOT}/test/kernel/clocks_kernel_test.cpp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(ZARVO_ORVEL_PLATFORM linux)
@@ -68,6 +74,8 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(ZARVO_ORVEL_PLATFORM_TESTS
     ${ZARVO_ORVEL_ROOT}/test/kernel/linux_mach_test.cpp)
   set(ZARVO_ORVEL_PLATFORM_KERNEL_TESTS
+    ${ZARVO_ORVEL_ROOT}/test/kernel/clocks_kernel_contract_test.cpp
+    ${ZARVO_ORVEL_ROOT}/test/kernel/posix_kernel_reference.cpp
     ${ZARVO_ORVEL_ROOT}/test/kernel/clocks_kernel_test.cpp)
 elseif(WIN32 OR CMAKE_SYSTEM_NAME STREQUAL "Windows")
   # Not inline: the timebase is the counter's frequency, nothing the
@@ -81,6 +89,8 @@ elseif(WIN32 OR CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(ZARVO_ORVEL_PLATFORM_TESTS
     ${ZARVO_ORVEL_ROOT}/test/kernel/windows_mach_test.cpp)
   set(ZARVO_ORVEL_PLATFORM_KERNEL_TESTS
+    ${ZARVO_ORVEL_ROOT}/test/kernel/clocks_kernel_contract_test.cpp
+    ${ZARVO_ORVEL_ROOT}/test/kernel/windows_kernel_reference.cpp
     ${ZARVO_ORVEL_ROOT}/test/kernel/windows_clocks_kernel_test.cpp)
   # Windows finds a program's DLLs beside it, so a top-level build puts its
   # programs and DLLs in one directory.

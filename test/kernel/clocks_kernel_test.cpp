@@ -1,5 +1,7 @@
-// The real library against the real kernel: no fakes. Readings are checked
-// against kernel clocks read around them, never against fixed durations.
+// The real library against a POSIX kernel (Linux, Darwin), beyond the
+// contract every platform meets (clocks_kernel_contract_test.cpp): no
+// fakes. Readings are checked against kernel clocks read around them, never
+// against fixed durations.
 #include <zarvo/orvel.hpp>
 
 #include "support/thread_sanitizer.hpp"
@@ -46,89 +48,6 @@ void burn_thread_cpu(long long cpu_ns) {
 }
 
 }  // namespace
-
-TEST(KernelSystemClock, LiesBetweenRealtimeReadingsAroundIt) {
-  for (int i = 0; i < 1000; ++i) {
-    long long const before = clock_ns(CLOCK_REALTIME);
-    long long const reading = count(orvel::system_clock::now());
-    long long const after = clock_ns(CLOCK_REALTIME);
-    // The clock has microsecond resolution: it truncates to a whole
-    // microsecond, so it may sit up to 999 ns below the reading before it.
-    ASSERT_GE(reading, before - 999);
-    ASSERT_LE(reading, after);
-    ASSERT_EQ(reading % 1000, 0);
-  }
-}
-
-TEST(KernelSystemClock, ErrorCodeFormClearsAndReads) {
-  error_code ec(5, zarvo::system::system_category());
-  long long const before = clock_ns(CLOCK_REALTIME);
-  long long const reading = count(orvel::system_clock::now(ec));
-  EXPECT_FALSE(ec.failed());
-  EXPECT_EQ(ec.value(), 0);
-  long long const after = clock_ns(CLOCK_REALTIME);
-  EXPECT_GE(reading, before - 999);
-  EXPECT_LE(reading, after);
-  // The whole seconds are those of the kernel's calendar time around it.
-  // (Not time(), which Linux answers from a coarser clock that may lag.)
-  std::time_t const secs = orvel::system_clock::to_time_t(
-      orvel::system_clock::time_point(orvel::nanoseconds(reading)));
-  EXPECT_GE(secs, (before - 999) / 1000000000LL);
-  EXPECT_LE(secs, after / 1000000000LL);
-}
-
-TEST(KernelSteadyClock, LiesBetweenMonotonicReadingsAroundIt) {
-  for (int i = 0; i < 1000; ++i) {
-    long long const before = clock_ns(CLOCK_MONOTONIC);
-    long long const reading = count(orvel::steady_clock::now());
-    error_code ec(5, zarvo::system::system_category());
-    long long const with_ec = count(orvel::steady_clock::now(ec));
-    long long const thrown = count(orvel::steady_clock::now(zarvo::throws()));
-    long long const after = clock_ns(CLOCK_MONOTONIC);
-    ASSERT_GE(reading, before);
-    ASSERT_LE(reading, with_ec);
-    ASSERT_LE(with_ec, thrown);
-    ASSERT_LE(thrown, after);
-    ASSERT_FALSE(ec.failed());
-  }
-}
-
-TEST(KernelSteadyClock, NeverDecreasesOverAMillionReadings) {
-  long long last = count(orvel::steady_clock::now());
-  for (int i = 0; i < 1000000; ++i) {
-    long long const next = count(orvel::steady_clock::now());
-    ASSERT_GE(next, last) << "at reading " << i;
-    last = next;
-  }
-}
-
-TEST(KernelThreadClock, AdvancesWithThisThreadsWorkOnly) {
-  // Burning 50 ms of CPU must show up (within the microsecond resolution).
-  long long const t0 = count(orvel::thread_clock::now());
-  burn_thread_cpu(50000000);
-  long long const t1 = count(orvel::thread_clock::now());
-  EXPECT_GE(t1 - t0, 50000000 - 1000);
-
-  // Sleeping uses next to no CPU.
-  long long const s0 = count(orvel::thread_clock::now());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  long long const s1 = count(orvel::thread_clock::now());
-  EXPECT_LT(s1 - s0, 10000000);
-
-  // Another thread's work is not ours: while it burns 100 ms we wait. It is
-  // started before the first reading and only then let go, so that what
-  // starting a thread costs us is not counted.
-  std::atomic<bool> go{false};
-  std::thread other([&go] {
-    while (!go.load()) std::this_thread::yield();
-    burn_thread_cpu(100000000);
-  });
-  long long const w0 = count(orvel::thread_clock::now());
-  go.store(true);
-  other.join();
-  long long const w1 = count(orvel::thread_clock::now());
-  EXPECT_LT(w1 - w0, 10000000);
-}
 
 // The brackets are the kernel's own thread clock. The one before the
 // reading makes the kernel account the slice the thread is running in, so
@@ -273,16 +192,6 @@ TEST(KernelThreadClock, ForkedChildReadsItsOwnThreads) {
   }
 }
 
-TEST(KernelProcessClocks, RealClockAdvancesWithSleep) {
-  long long const r0 = count(orvel::process_real_cpu_clock::now());
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  long long const r1 = count(orvel::process_real_cpu_clock::now());
-  long long const tick = 1000000000LL / sysconf(_SC_CLK_TCK);
-  // Two readings each truncated to a tick: at least 200 ms less one tick.
-  EXPECT_GE(r1 - r0, 200000000 - tick);
-  EXPECT_LT(r1 - r0, 200000000 + 5000000000LL);
-}
-
 TEST(KernelProcessClocks, UserClockIncludesAWaitedForChild) {
   long long const u0 = count(orvel::process_user_cpu_clock::now());
   pid_t const child = fork();
@@ -302,28 +211,6 @@ TEST(KernelProcessClocks, UserClockIncludesAWaitedForChild) {
   // The child's 300 ms of CPU, mostly user time, arrives with the wait;
   // ticks of 10 ms and the kernel's user/system split leave a margin.
   EXPECT_GE(u1 - u0, 200000000);
-}
-
-TEST(KernelProcessClocks, CombinedReadingLiesBetweenSingleReadings) {
-  burn_thread_cpu(20000000);
-  for (int i = 0; i < 200; ++i) {
-    long long const real0 = count(orvel::process_real_cpu_clock::now());
-    long long const user0 = count(orvel::process_user_cpu_clock::now());
-    long long const sys0 = count(orvel::process_system_cpu_clock::now());
-    error_code ec(5, zarvo::system::system_category());
-    orvel::process_cpu_clock::times const t =
-        orvel::process_cpu_clock::now(ec).time_since_epoch().count();
-    long long const real1 = count(orvel::process_real_cpu_clock::now());
-    long long const user1 = count(orvel::process_user_cpu_clock::now());
-    long long const sys1 = count(orvel::process_system_cpu_clock::now());
-    ASSERT_FALSE(ec.failed());
-    ASSERT_LE(real0, t.real);
-    ASSERT_LE(t.real, real1);
-    ASSERT_LE(user0, t.user);
-    ASSERT_LE(t.user, user1);
-    ASSERT_LE(sys0, t.system);
-    ASSERT_LE(t.system, sys1);
-  }
 }
 
 TEST(KernelProcessClocks, UserPlusSystemTracksTheKernelsProcessClock) {

@@ -1,5 +1,7 @@
-// The real library against the real Windows (Wine in CI): no fakes. Every
-// reading is held to the Win32 call behind it, read around it: the counter,
+// The real library against the real Windows (Wine in CI), beyond the
+// contract every platform meets (clocks_kernel_contract_test.cpp, over
+// windows_kernel_reference.cpp): no fakes. Every reading is held to the
+// Win32 call behind it, read around it: the counter,
 // the precise calendar time, the thread's and the process's times. CPU
 // times advance in steps of Windows' timer (15.625 ms; Wine's are 10 ms),
 // so no check counts on a finer step, and none passes only because Wine
@@ -31,57 +33,11 @@ constexpr long long tick = 100;
 
 }  // namespace
 
-TEST(WindowsKernelSystemClock, LiesBetweenPreciseCalendarReadings) {
-  for (int i = 0; i < 1000; ++i) {
-    long long const before = win::calendar_ns();
-    long long const reading = count(orvel::system_clock::now());
-    long long const after = win::calendar_ns();
-    // Truncated to the microsecond, so up to 999 ns below the one before.
-    ASSERT_GE(reading, before - 999);
-    ASSERT_LE(reading, after);
-    ASSERT_EQ(reading % 1000, 0);
-  }
-  error_code ec(5, zarvo::system::system_category());
-  long long const before = win::calendar_ns();
-  long long const reading = count(orvel::system_clock::now(ec));
-  long long const after = win::calendar_ns();
-  EXPECT_FALSE(ec.failed());
-  EXPECT_GE(reading, before - 999);
-  EXPECT_LE(reading, after);
-  std::time_t const secs = orvel::system_clock::to_time_t(
-      orvel::system_clock::time_point(orvel::nanoseconds(reading)));
-  EXPECT_GE(secs, (before - 999) / 1000000000LL);
-  EXPECT_LE(secs, after / 1000000000LL);
-}
-
 // The counter's 10^9 / frequency is not 1 here (100/1 at 10 MHz), so every
 // reading takes the steady clock's scaling path, for real.
-TEST(WindowsKernelSteadyClock, LiesBetweenCounterReadings) {
+TEST(WindowsKernelSteadyClock, CounterTakesTheScalingPath) {
   ASSERT_LT(win::counter_frequency(), 1000000000LL)
       << "a 1 GHz counter would take the unscaled path";
-  for (int i = 0; i < 1000; ++i) {
-    long long const before = win::counter();
-    long long const reading = count(orvel::steady_clock::now());
-    error_code ec(5, zarvo::system::system_category());
-    long long const with_ec = count(orvel::steady_clock::now(ec));
-    long long const thrown = count(orvel::steady_clock::now(zarvo::throws()));
-    long long const after = win::counter();
-    ASSERT_FALSE(ec.failed());
-    // The scaling rounds once to double; a nanosecond either way.
-    ASSERT_GE(reading, win::counter_ns(before) - 1);
-    ASSERT_LE(reading, with_ec);
-    ASSERT_LE(with_ec, thrown);
-    ASSERT_LE(thrown, win::counter_ns(after) + 1);
-  }
-}
-
-TEST(WindowsKernelSteadyClock, NeverDecreasesOverAMillionReadings) {
-  long long last = count(orvel::steady_clock::now());
-  for (int i = 0; i < 1000000; ++i) {
-    long long const next = count(orvel::steady_clock::now());
-    ASSERT_GE(next, last) << "at reading " << i;
-    last = next;
-  }
 }
 
 // The thread clock is the thread's user plus kernel time, each truncated to
@@ -98,45 +54,6 @@ TEST(WindowsKernelThreadClock, LiesBetweenGetThreadTimesReadings) {
     ASSERT_LE(reading, after);
     ASSERT_GE(reading, 19998000);
   }
-}
-
-TEST(WindowsKernelThreadClock, AdvancesWithThisThreadsWorkOnly) {
-  // 50 ms more of this thread's time, by Windows' account, shows in full.
-  long long const t0 = count(orvel::thread_clock::now());
-  win::burn_thread_cpu(50000000);
-  long long const t1 = count(orvel::thread_clock::now());
-  EXPECT_GE(t1 - t0, 50000000 - 2000);
-
-  // Sleeping is charged at most the steps a reading can straddle.
-  long long const s0 = count(orvel::thread_clock::now());
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  long long const s1 = count(orvel::thread_clock::now());
-  EXPECT_LE(s1 - s0, 2 * win::cpu_step_ns);
-
-  // Another thread's 100 ms are not ours. It is started before the first
-  // reading and only then let go, so that starting it is not counted.
-  std::atomic<bool> go{false};
-  long long theirs = 0;
-  std::thread other([&] {
-    while (!go.load()) std::this_thread::yield();
-    long long const o0 = count(orvel::thread_clock::now());
-    win::burn_thread_cpu(100000000);
-    theirs = count(orvel::thread_clock::now()) - o0;
-  });
-  long long const w0 = count(orvel::thread_clock::now());
-  go.store(true);
-  other.join();
-  long long const w1 = count(orvel::thread_clock::now());
-  EXPECT_LE(w1 - w0, 2 * win::cpu_step_ns);
-  EXPECT_GE(theirs, 100000000 - 2000);
-}
-
-TEST(WindowsKernelProcessClocks, RealClockAdvancesWithSleep) {
-  long long const r0 = count(orvel::process_real_cpu_clock::now());
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  long long const r1 = count(orvel::process_real_cpu_clock::now());
-  EXPECT_GE(r1 - r0, 200000000 - tick);
-  EXPECT_LT(r1 - r0, 200000000 + 5000000000LL);
 }
 
 // The real clock is the performance counter in ticks, and the CPU clocks
@@ -160,26 +77,6 @@ TEST(WindowsKernelProcessClocks, AreTheCounterAndGetProcessTimes) {
     ASSERT_GE(t.system, before.kernel);
     ASSERT_LE(t.system, after.kernel);
     ASSERT_EQ(t.real % tick, 0);
-  }
-}
-
-TEST(WindowsKernelProcessClocks, CombinedReadingLiesBetweenSingleReadings) {
-  win::burn_thread_cpu(20000000);
-  for (int i = 0; i < 200; ++i) {
-    long long const real0 = count(orvel::process_real_cpu_clock::now());
-    long long const user0 = count(orvel::process_user_cpu_clock::now());
-    long long const sys0 = count(orvel::process_system_cpu_clock::now());
-    orvel::process_cpu_clock::times const t =
-        orvel::process_cpu_clock::now().time_since_epoch().count();
-    long long const real1 = count(orvel::process_real_cpu_clock::now());
-    long long const user1 = count(orvel::process_user_cpu_clock::now());
-    long long const sys1 = count(orvel::process_system_cpu_clock::now());
-    ASSERT_LE(real0, t.real);
-    ASSERT_LE(t.real, real1);
-    ASSERT_LE(user0, t.user);
-    ASSERT_LE(t.user, user1);
-    ASSERT_LE(sys0, t.system);
-    ASSERT_LE(t.system, sys1);
   }
 }
 
