@@ -19,7 +19,10 @@
 #                                (ZARVO_ORVEL_INLINE_PLATFORM); the fake
 #                                build keeps them external either way
 #   ZARVO_ORVEL_PLATFORM_TESTS   the layer's own tests against the real
-#                                system (none on Darwin)
+#                                system (none on Darwin): the contract
+#                                every layer meets, the layer's adaptor to
+#                                it (test/kernel/mach_layer_reference.hpp)
+#                                and what only the layer has
 #   ZARVO_ORVEL_PLATFORM_KERNEL_TESTS
 #                                the real library's clocks against the
 #                                system's own readings: the contract every
@@ -72,6 +75,9 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
     ${ZARVO_ORVEL_ROOT}/src/platform/linux_mach.cpp)
   set(ZARVO_ORVEL_PLATFORM_INLINE ON)
   set(ZARVO_ORVEL_PLATFORM_TESTS
+    ${ZARVO_ORVEL_ROOT}/test/kernel/mach_layer_contract_test.cpp
+    ${ZARVO_ORVEL_ROOT}/test/kernel/linux_mach_reference.cpp
+    ${ZARVO_ORVEL_ROOT}/test/kernel/posix_kernel_reference.cpp
     ${ZARVO_ORVEL_ROOT}/test/kernel/linux_mach_test.cpp)
   set(ZARVO_ORVEL_PLATFORM_KERNEL_TESTS
     ${ZARVO_ORVEL_ROOT}/test/kernel/clocks_kernel_contract_test.cpp
@@ -87,6 +93,9 @@ elseif(WIN32 OR CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(ZARVO_ORVEL_PLATFORM_INCLUDE_DIRS ${ZARVO_ORVEL_ROOT}/src/platform/windows)
   set(ZARVO_ORVEL_PLATFORM_INLINE OFF)
   set(ZARVO_ORVEL_PLATFORM_TESTS
+    ${ZARVO_ORVEL_ROOT}/test/kernel/mach_layer_contract_test.cpp
+    ${ZARVO_ORVEL_ROOT}/test/kernel/windows_mach_reference.cpp
+    ${ZARVO_ORVEL_ROOT}/test/kernel/windows_kernel_reference.cpp
     ${ZARVO_ORVEL_ROOT}/test/kernel/windows_mach_test.cpp)
   set(ZARVO_ORVEL_PLATFORM_KERNEL_TESTS
     ${ZARVO_ORVEL_ROOT}/test/kernel/clocks_kernel_contract_test.cpp

@@ -1,7 +1,8 @@
-// Our Windows layer on the real system (under Wine in CI): what it answers,
-// held to the Win32 calls it reads, its arithmetic at the edges no clock
-// reaches today, and that it refuses, with a status and never a made-up
-// record, what it cannot answer.
+// Our Windows layer on the real system (under Wine in CI), beyond the
+// contract every layer meets (mach_layer_contract_test.cpp, over
+// windows_mach_reference.cpp): what it answers, held to the Win32 calls it
+// reads, and its arithmetic at the edges no clock reaches today.
+#include "kernel/thread_record.hpp"
 #include "platform/mach.hpp"
 #include "platform/windows_kernel.hpp"
 #include "support/windows_import_patch.hpp"
@@ -24,42 +25,7 @@ namespace win = zarvo_test::windows;
 
 namespace {
 
-// A record with every word set, so that a word the layer wrote shows.
-thread_basic_info_data_t poisoned_record() {
-  thread_basic_info_data_t info;
-  std::memset(&info, 0x5a, sizeof info);
-  return info;
-}
-
-bool is_poisoned(thread_basic_info_data_t const& info) {
-  thread_basic_info_data_t const poison = poisoned_record();
-  return std::memcmp(&info, &poison, sizeof info) == 0;
-}
-
-// thread_info's status for port; a refused query must leave the record as
-// it was. The reading in microseconds (user, system) goes to the pointers
-// when asked for.
-kern_return_t query(mach_port_t port, bool* wrote_record = nullptr,
-                    long long* user = nullptr, long long* system = nullptr) {
-  thread_basic_info_data_t info = poisoned_record();
-  mach_msg_type_number_t count = THREAD_BASIC_INFO_COUNT;
-  kern_return_t const status = thread_info(
-      port, THREAD_BASIC_INFO, reinterpret_cast<thread_info_t>(&info), &count);
-  if (wrote_record != nullptr) *wrote_record = !is_poisoned(info);
-  if (status == KERN_SUCCESS) {
-    EXPECT_EQ(count, THREAD_BASIC_INFO_COUNT);
-    EXPECT_LT(info.user_time.microseconds, 1000000);
-    EXPECT_LT(info.system_time.microseconds, 1000000);
-    if (user != nullptr) {
-      *user = info.user_time.seconds * 1000000LL + info.user_time.microseconds;
-    }
-    if (system != nullptr) {
-      *system =
-          info.system_time.seconds * 1000000LL + info.system_time.microseconds;
-    }
-  }
-  return status;
-}
+using zarvo_test::query;
 
 long long gcd(long long a, long long b) {
   while (b != 0) {
@@ -74,38 +40,14 @@ long long gcd(long long a, long long b) {
 
 // --- Ticks
 
-// The timebase is 10^9 / the counter's frequency in lowest terms, and a
-// tick read, with the query before it or alone, lies between counter
-// readings around it.
-TEST(WindowsLayer, TicksAreTheCounterAndTheTimebaseItsFrequency) {
+// The timebase is 10^9 / the counter's frequency in lowest terms.
+TEST(WindowsLayer, TimebaseIsTheCounterFrequency) {
   long long const hz = win::counter_frequency();
   mach_timebase_info_data_t info = {0, 0};
   ASSERT_EQ(mach_timebase_info(&info), KERN_SUCCESS);
   EXPECT_EQ(static_cast<long long>(info.numer) * hz,
             1000000000LL * static_cast<long long>(info.denom));
   EXPECT_EQ(gcd(info.numer, info.denom), 1);
-
-  for (bool const query_first : {true, false}) {
-    SCOPED_TRACE(query_first ? "a tick read after a query"
-                             : "a tick read alone");
-    for (int i = 0; i < 1000; ++i) {
-      long long const before = win::counter();
-      if (query_first) {
-        mach_timebase_info_data_t again = {0, 0};
-        ASSERT_EQ(mach_timebase_info(&again), KERN_SUCCESS);
-        ASSERT_EQ(again.numer, info.numer);
-        ASSERT_EQ(again.denom, info.denom);
-      }
-      long long const ticks = static_cast<long long>(mach_absolute_time());
-      long long const after = win::counter();
-      ASSERT_LE(before, ticks);
-      ASSERT_LE(ticks, after);
-    }
-  }
-}
-
-TEST(WindowsLayer, TimebaseRefusesANullRecord) {
-  EXPECT_NE(mach_timebase_info(nullptr), KERN_SUCCESS);
 }
 
 // The frequencies counters report, and those no timebase record can hold.
@@ -400,111 +342,4 @@ TEST(WindowsLayer, CallingThreadsTimesAreGetThreadTimes) {
   EXPECT_LE(before.kernel / 1000, system);
   EXPECT_LE(system, after.kernel / 1000);
   EXPECT_GE(user + system, 19999);
-}
-
-TEST(WindowsLayer, RefusesWhatItCannotAnswer) {
-  mach_port_t const own = pthread_mach_thread_np(pthread_self());
-  ASSERT_NE(own, MACH_PORT_NULL);
-
-  // A thread that has exited: its id names no thread any more.
-  mach_port_t exited = MACH_PORT_NULL;
-  std::thread([&] { exited = pthread_mach_thread_np(pthread_self()); }).join();
-  ASSERT_NE(exited, MACH_PORT_NULL);
-
-  // A thread of another process: a child held suspended, so that its one
-  // thread lives until the test ends it.
-  wchar_t command[] = L"cmd.exe /c exit 0";
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof startup;
-  PROCESS_INFORMATION child = {};
-  ASSERT_TRUE(CreateProcessW(nullptr, command, nullptr, nullptr, FALSE,
-                             CREATE_SUSPENDED | CREATE_NO_WINDOW, nullptr,
-                             nullptr, &startup, &child))
-      << GetLastError();
-  mach_port_t const foreign = static_cast<mach_port_t>(child.dwThreadId);
-
-  struct {
-    char const* what;
-    mach_port_t port;
-    thread_flavor_t flavor;
-    mach_msg_type_number_t count;
-  } const cases[] = {
-      {"another flavour", own, 4, THREAD_BASIC_INFO_COUNT},
-      {"a count below the record", own, THREAD_BASIC_INFO, 9},
-      {"a zero count", own, THREAD_BASIC_INFO, 0},
-      {"no port", MACH_PORT_NULL, THREAD_BASIC_INFO, THREAD_BASIC_INFO_COUNT},
-      // Windows numbers its threads in fours.
-      {"a number no thread has", 0x80000001u, THREAD_BASIC_INFO,
-       THREAD_BASIC_INFO_COUNT},
-      {"the largest port", 0xffffffffu, THREAD_BASIC_INFO,
-       THREAD_BASIC_INFO_COUNT},
-      {"a thread that has exited", exited, THREAD_BASIC_INFO,
-       THREAD_BASIC_INFO_COUNT},
-      {"a thread of another process", foreign, THREAD_BASIC_INFO,
-       THREAD_BASIC_INFO_COUNT},
-  };
-  for (auto const& c : cases) {
-    SCOPED_TRACE(c.what);
-    thread_basic_info_data_t info = poisoned_record();
-    mach_msg_type_number_t count = c.count;
-    EXPECT_NE(thread_info(c.port, c.flavor,
-                          reinterpret_cast<thread_info_t>(&info), &count),
-              KERN_SUCCESS);
-    EXPECT_TRUE(is_poisoned(info)) << "a refused query wrote the record";
-  }
-  TerminateProcess(child.hProcess, 0);
-  WaitForSingleObject(child.hProcess, INFINITE);
-  CloseHandle(child.hThread);
-  CloseHandle(child.hProcess);
-}
-
-// A port is its thread's id, the same number whoever asks and on every
-// call, and thread_info answers it with that thread's times whichever
-// thread of the process asks: here the main thread reads a thread that has
-// burned 20 ms and now waits, and the thread reads the main thread.
-TEST(WindowsLayer, APortNamesItsThreadForEveryThreadOfTheProcess) {
-  mach_port_t const main_port = pthread_mach_thread_np(pthread_self());
-  ASSERT_EQ(main_port, GetCurrentThreadId());
-
-  std::atomic<bool> burned{false};
-  std::atomic<bool> done{false};
-  mach_port_t first = MACH_PORT_NULL;
-  mach_port_t second = MACH_PORT_NULL;
-  mach_port_t id = MACH_PORT_NULL;
-  HANDLE handle = nullptr;
-  kern_return_t read_main = KERN_FAILURE;
-  std::thread t([&] {
-    first = pthread_mach_thread_np(pthread_self());
-    second = pthread_mach_thread_np(pthread_self());
-    id = GetCurrentThreadId();
-    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(),
-                    GetCurrentProcess(), &handle, 0, FALSE,
-                    DUPLICATE_SAME_ACCESS);
-    read_main = query(main_port);
-    win::burn_thread_cpu(20000000);
-    burned = true;
-    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  });
-  while (!burned) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-
-  mach_port_t const seen_from_main = pthread_mach_thread_np(t.native_handle());
-  long long user = -1;
-  long long system = -1;
-  kern_return_t const status = query(seen_from_main, nullptr, &user, &system);
-  long long const windows_after = win::thread_times(handle).total() / 1000;
-  done = true;
-  t.join();
-  CloseHandle(handle);
-
-  EXPECT_NE(first, MACH_PORT_NULL);
-  EXPECT_EQ(first, id);
-  EXPECT_EQ(second, first);
-  EXPECT_EQ(seen_from_main, first);
-  EXPECT_NE(first, main_port);
-  EXPECT_EQ(read_main, KERN_SUCCESS);
-  ASSERT_EQ(status, KERN_SUCCESS);
-  // Its times, not ours: at least the 20 ms it burned, at most Windows'
-  // figure for it read afterwards.
-  EXPECT_GE(user + system, 19999);
-  EXPECT_LE(user + system, windows_after);
 }
