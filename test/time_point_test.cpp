@@ -6,6 +6,7 @@
 #include <zarvo/orvel/thread_clock.hpp>
 #include <zarvo/orvel/time_point.hpp>
 
+#include "support/clocks.hpp"
 #include "support/comparisons.hpp"
 
 #include <gtest/gtest.h>
@@ -408,15 +409,14 @@ static_assert(!orvel::is_clock_v<
                            with_time_point, with_is_steady, with_member_now>>,
               "now() must be static");
 
-// Every clock of the library; no value type is one.
-static_assert(orvel::is_clock_v<orvel::system_clock>);
-static_assert(orvel::is_clock_v<orvel::steady_clock>);
+// Every clock of the library (the tests' list of them, and the steady
+// clock's alias); no value type is one.
+template <class... Clocks>
+constexpr bool all_clocks(zarvo_test::clock_list<Clocks...>) {
+  return (orvel::is_clock_v<Clocks> && ...);
+}
+static_assert(all_clocks(zarvo_test::every_clock()));
 static_assert(orvel::is_clock_v<orvel::high_resolution_clock>);
-static_assert(orvel::is_clock_v<orvel::thread_clock>);
-static_assert(orvel::is_clock_v<orvel::process_real_cpu_clock>);
-static_assert(orvel::is_clock_v<orvel::process_user_cpu_clock>);
-static_assert(orvel::is_clock_v<orvel::process_system_cpu_clock>);
-static_assert(orvel::is_clock_v<orvel::process_cpu_clock>);
 static_assert(!orvel::is_clock_v<int>);
 static_assert(!orvel::is_clock_v<nanoseconds>);
 static_assert(!orvel::is_clock_v<wall_ns>);
