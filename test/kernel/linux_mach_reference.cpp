@@ -1,6 +1,7 @@
 // The Mach layer contract's references on Linux: CLOCK_MONOTONIC for the
 // ticks, kernel thread ids for the ports, a forked child for a thread of
 // another process.
+#include "kernel/kernel_reference.hpp"
 #include "kernel/mach_layer_reference.hpp"
 
 #include <cerrno>
@@ -17,17 +18,8 @@
 namespace zarvo_test {
 namespace mach_layer {
 
-namespace {
-
-long long clock_ns(clockid_t id) {
-  timespec ts;
-  clock_gettime(id, &ts);
-  return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
-}
-
-}  // namespace
-
-long long reference_ticks() { return clock_ns(CLOCK_MONOTONIC); }
+// The steady clock's own reference: CLOCK_MONOTONIC.
+long long reference_ticks() { return kernel::steady_ns(); }
 
 mach_port_t own_thread_id() {
   return static_cast<mach_port_t>(syscall(SYS_gettid));
@@ -85,8 +77,12 @@ thread_cpu_account::thread_cpu_account() {
 thread_cpu_account::~thread_cpu_account() = default;
 
 long long thread_cpu_account::micros() const {
-  if (handle_ == -1) return -1;
-  return clock_ns(static_cast<clockid_t>(handle_)) / 1000;
+  timespec ts;
+  if (handle_ == -1 ||
+      clock_gettime(static_cast<clockid_t>(handle_), &ts) != 0) {
+    return -1;
+  }
+  return static_cast<long long>(ts.tv_sec) * 1000000LL + ts.tv_nsec / 1000;
 }
 
 }  // namespace mach_layer
