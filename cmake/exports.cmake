@@ -139,7 +139,8 @@ function(zarvo_orvel_limit_exports target)
       string(APPEND text "    ${name};\n")
     endforeach()
     string(APPEND text "  local: *;\n};\n")
-    target_link_options(${target} PRIVATE "LINKER:--version-script=${file}")
+    # Option and file apart: zig's linker driver takes no "=" form.
+    target_link_options(${target} PRIVATE "LINKER:--version-script,${file}")
   elseif(abi MATCHES "^pe-")
     # A DLL linked with a module-definition file exports what it lists and
     # nothing else: the linker's export of every symbol is off then.
@@ -202,7 +203,10 @@ function(zarvo_orvel_exported_names abi library nm out_var)
       endif()
     elseif(abi STREQUAL "elf")
       # nm shows a versioned symbol as name@@node, and the node itself as
-      # an absolute symbol of its own (llvm-nm as node@@node).
+      # an absolute symbol of its own (llvm-nm as node@@node) where the
+      # linker writes one (GNU ld does, LLVM's lld does not). "@@" is the
+      # default version of a name the image itself defines, so a name
+      # under it also shows that the image defines the node.
       if(NOT line MATCHES "^[0-9a-fA-F]+ ([A-Za-z]) (.+)$")
         continue()
       endif()
@@ -213,6 +217,7 @@ function(zarvo_orvel_exported_names abi library nm out_var)
         set(node_defined ON)
       elseif(arg_VERSION_NODE AND name MATCHES "^(.+)@@${arg_VERSION_NODE}$")
         list(APPEND names "${CMAKE_MATCH_1}")
+        set(node_defined ON)
       else()
         string(REGEX REPLACE "@.*$" "" bare "${name}")
         list(APPEND names "${bare}")

@@ -8,6 +8,7 @@
 // system call's negative return back as a clock_t without setting errno (and
 // turns -EPERM into 0), with the record left unwritten; the process clocks
 // would convert it.
+#include "platform/c_library.hpp"
 #include "platform/linux_mach_calls.hpp"
 #include "platform/mach.hpp"
 
@@ -22,7 +23,7 @@
 // record is marked first, so that a refusal reported as success (which
 // writes nothing) is told from an answer: the kernel writes tick counts,
 // never negative ones.
-extern "C" clock_t times(struct tms* buffer) noexcept {
+extern "C" clock_t times(struct tms* buffer) ZARVO_C_LIBRARY_NOEXCEPT {
   if (buffer != nullptr) {
     buffer->tms_utime = buffer->tms_stime = -1;
     buffer->tms_cutime = buffer->tms_cstime = -1;

@@ -77,15 +77,24 @@ struct query_reading {
   bool pending;
 };
 
-// The thread-local is initial-exec: static TLS, reached at a fixed offset
-// from the thread pointer with no call into the dynamic loader, and set up
-// by the loader for every thread, those running when the library is loaded
-// with dlopen included, so that no access allocates. Constant-initialised,
-// so it needs no constructor. One variable across the translation units
-// that inline the calls, since the query and the tick read may be compiled
-// apart.
-inline __attribute__((tls_model(
-    "initial-exec"))) thread_local query_reading last_query = {0, false};
+// With glibc the thread-local is initial-exec: static TLS, reached at a
+// fixed offset from the thread pointer with no call into the dynamic
+// loader, and set up by the loader for every thread, those running when the
+// library is loaded with dlopen included, so that no access allocates
+// (glibc's dynamic model would allocate a thread's block on its first
+// touch). musl refuses to dlopen a library with initial-exec thread-locals,
+// and needs none: it sets up a loaded library's thread-locals for every
+// running thread in dlopen itself, so its dynamic model allocates nothing
+// either. Constant-initialised, so it needs no constructor. One variable
+// across the translation units that inline the calls, since the query and
+// the tick read may be compiled apart.
+#if defined(__GLIBC__)
+#define ZARVO_LINUX_MACH_TLS_MODEL __attribute__((tls_model("initial-exec")))
+#else
+#define ZARVO_LINUX_MACH_TLS_MODEL
+#endif
+inline ZARVO_LINUX_MACH_TLS_MODEL thread_local query_reading last_query = {
+    0, false};
 
 // A thread's port is its kernel thread id, which the C library keeps in its
 // thread control block and hands out, encoded as that thread's CPU-clock id,

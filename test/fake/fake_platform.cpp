@@ -5,7 +5,7 @@
 // the test executable too, so the same definitions answer it there.
 #include "fake/fake_platform.hpp"
 
-#include "fake/c_library.hpp"
+#include "platform/c_library.hpp"
 #include "platform/mach.hpp"
 
 #include <atomic>

@@ -4,6 +4,7 @@
 // checks that the child found nothing wrong.
 #include <zarvo/orvel.hpp>
 
+#include "platform/c_library.hpp"
 #include "support/refusable_clocks.hpp"
 #include "support/refuse_system_call.hpp"
 #include "support/thread_sanitizer.hpp"
@@ -37,7 +38,8 @@ namespace {
 std::atomic<bool> vdso_cannot_serve{false};
 }  // namespace
 
-extern "C" int clock_gettime(clockid_t id, struct timespec* ts) noexcept {
+extern "C" int clock_gettime(clockid_t id,
+                             struct timespec* ts) ZARVO_C_LIBRARY_NOEXCEPT {
   if (vdso_cannot_serve.load(std::memory_order_relaxed)) {
     return static_cast<int>(syscall(SYS_clock_gettime, id, ts));
   }
@@ -47,7 +49,8 @@ extern "C" int clock_gettime(clockid_t id, struct timespec* ts) noexcept {
   return real(id, ts);
 }
 
-extern "C" int gettimeofday(struct timeval* tv, void* tz) noexcept {
+extern "C" int gettimeofday(struct timeval* tv,
+                            void* tz) ZARVO_C_LIBRARY_NOEXCEPT {
   if (vdso_cannot_serve.load(std::memory_order_relaxed)) {
     return static_cast<int>(syscall(SYS_gettimeofday, tv, tz));
   }

@@ -43,14 +43,13 @@ function(symbol_address symbols name out)
       string(TOLOWER "${CMAKE_MATCH_1}" address)
     endif()
   endforeach()
-  if(address STREQUAL "")
-    message(FATAL_ERROR "${LIBRARY} has no symbol ${name}; is it stripped?")
-  endif()
   set(${out} "${address}" PARENT_SCOPE)
 endfunction()
 
-# Every pointer slot of a section must be relocated to the address allowed.
-# A missing section is fine: it has no entries.
+# Every pointer slot of a section must be relocated to the address allowed,
+# that of the toolchain's own entry (GCC's crtbegin.o writes one; a
+# toolchain without it, zig's, none, so that allowed is empty). A missing
+# section is fine: it has no entries.
 function(expect_only_entry sections relocations section allowed_name allowed)
   set(found OFF)
   foreach(line IN LISTS sections)
@@ -62,6 +61,10 @@ function(expect_only_entry sections relocations section allowed_name allowed)
   endforeach()
   if(NOT found)
     return()
+  endif()
+  if(allowed STREQUAL "" AND size GREATER 0)
+    message(FATAL_ERROR "${section} of ${LIBRARY} has entries, and the "
+      "image has no ${allowed_name} for them to be: is it stripped?")
   endif()
   math(EXPR end "${start} + ${size}")
   math(EXPR slots "${size} / 8")
@@ -123,7 +126,7 @@ if(CHECK STREQUAL "load")
   if(NOT ARCHIVE)
     symbol_address("${symbols}" frame_dummy frame_dummy)
     expect_only_entry("${sections}" "${relocations}" .init_array
-      frame_dummy ${frame_dummy})
+      frame_dummy "${frame_dummy}")
   endif()
 
   # Constant-initialised objects: in initialised data, not zero-filled
@@ -245,7 +248,7 @@ elseif(CHECK STREQUAL "exit")
   if(NOT ARCHIVE)
     symbol_address("${symbols}" __do_global_dtors_aux dtors_aux)
     expect_only_entry("${sections}" "${relocations}" .fini_array
-      __do_global_dtors_aux ${dtors_aux})
+      __do_global_dtors_aux "${dtors_aux}")
   endif()
   message(STATUS "nothing registered to run at exit")
 else()

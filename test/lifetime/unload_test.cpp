@@ -248,7 +248,9 @@ TEST(UnloadDeathTest, PluginKeptLoadedLeavesUsableCodes) {
 
 // The control: a plugin with its own copies that is really unmapped takes
 // its codes with it (the child crashes, or finds them wrong), so the cases
-// above show what keeping it loaded does.
+// above show what keeping it loaded does. Where dlclose unmaps nothing
+// (musl), there is no such control; the build says so.
+#ifndef ZARVO_TEST_DLCLOSE_UNMAPS_NOTHING
 TEST(UnloadDeathTest, PluginUnloadedTakesItsCodesWithIt) {
   auto const did_not_pass = [](int status) {
     return !WIFEXITED(status) ||
@@ -263,3 +265,4 @@ TEST(UnloadDeathTest, PluginUnloadedTakesItsCodesWithIt) {
                 did_not_pass, "");
   }
 }
+#endif  // ZARVO_TEST_DLCLOSE_UNMAPS_NOTHING

@@ -1,13 +1,14 @@
-// What the fake, which stands in for C library functions, must
-// know about the C library it replaces them in.
-#ifndef ZARVO_TEST_FAKE_C_LIBRARY_HPP
-#define ZARVO_TEST_FAKE_C_LIBRARY_HPP
+// What code that stands in for C library functions (the Linux layer's
+// times(), the test fake) must know about the C library it replaces them in.
+#ifndef ZARVO_SRC_PLATFORM_C_LIBRARY_HPP
+#define ZARVO_SRC_PLATFORM_C_LIBRARY_HPP
 
 #include <unistd.h>
 
 // glibc marks its functions noexcept when compiled as C++, and a
 // replacement that leaves the mark off conflicts with glibc's own
-// declaration; Darwin's C library marks none, so there the mark must go.
+// declaration; Darwin's C library and musl mark none, so there the mark
+// must go.
 #if defined(__GLIBC__)
 #define ZARVO_C_LIBRARY_NOEXCEPT noexcept
 // glibc's sysconf is a thin front for __sysconf, which a replacement can
@@ -18,4 +19,4 @@
 #define ZARVO_C_LIBRARY_HAS_SYSCONF_ENTRY 0
 #endif
 
-#endif  // ZARVO_TEST_FAKE_C_LIBRARY_HPP
+#endif  // ZARVO_SRC_PLATFORM_C_LIBRARY_HPP
