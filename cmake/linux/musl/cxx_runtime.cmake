@@ -8,6 +8,23 @@
 #              -DPYTHON=python3 -P cxx_runtime.cmake
 cmake_minimum_required(VERSION 3.25)
 
+# Sets out_var to the line of zig's --verbose-link output that links
+# output, which zig prints as "ld.lld ... -o output ...".
+function(zarvo_link_line_of output_text output out_var)
+  string(REPLACE "\n" ";" lines "${output_text}")
+  set(found "")
+  foreach(line IN LISTS lines)
+    string(FIND "${line}" " -o ${output} " at)
+    if(line MATCHES "^ld\\.lld " AND NOT at EQUAL -1)
+      set(found "${line}")
+    endif()
+  endforeach()
+  if(NOT found)
+    message(FATAL_ERROR "zig printed no link of ${output}: ${output_text}")
+  endif()
+  set(${out_var} "${found}" PARENT_SCOPE)
+endfunction()
+
 set(work "${OUT}/objects")
 file(REMOVE_RECURSE "${work}")
 file(MAKE_DIRECTORY "${work}")
@@ -23,7 +40,10 @@ execute_process(
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "zig could not build its C++ run time: ${link_line}")
 endif()
-string(REGEX MATCHALL "[^ \n]+/lib(c\\+\\+|c\\+\\+abi|unwind)\\.a" archives
+# On a first run zig also prints the links of what it builds for the
+# purpose (its C run-time files); the one wanted writes libempty.so.
+zarvo_link_line_of("${link_line}" "${work}/libempty.so" link_line)
+string(REGEX MATCHALL "[^ ]+/lib(c\\+\\+|c\\+\\+abi|unwind)\\.a" archives
   "${link_line}")
 list(LENGTH archives count)
 if(NOT count EQUAL 3)
@@ -60,11 +80,7 @@ execute_process(
   COMMAND "${ZIG}" build-lib -dynamic -target ${TARGET} -lc ${objects}
     -femit-bin=${OUT}/libc++.so.1 --verbose-link
   OUTPUT_QUIET ERROR_VARIABLE link_output)
-string(REGEX MATCH "(^|\n)ld\\.lld [^\n]*" link_line "${link_output}")
-string(STRIP "${link_line}" link_line)
-if(NOT link_line)
-  message(FATAL_ERROR "zig printed no link line: ${link_output}")
-endif()
+zarvo_link_line_of("${link_output}" "${OUT}/libc++.so.1" link_line)
 separate_arguments(link_args UNIX_COMMAND "${link_line}")
 list(REMOVE_AT link_args 0)
 execute_process(
