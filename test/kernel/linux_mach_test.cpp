@@ -5,6 +5,7 @@
 #include "kernel/kernel_reference.hpp"
 #include "kernel/mach_layer_reference.hpp"
 #include "kernel/thread_record.hpp"
+#include "platform/c_library.hpp"
 #include "platform/mach.hpp"
 #include "support/thread_sanitizer.hpp"
 
@@ -34,7 +35,8 @@ std::atomic<bool> thread_cpu_scripted{false};
 std::atomic<long long> thread_cpu_seconds{0};
 }  // namespace
 
-extern "C" int clock_gettime(clockid_t id, struct timespec* ts) noexcept {
+extern "C" int clock_gettime(clockid_t id,
+                             struct timespec* ts) ZARVO_C_LIBRARY_NOEXCEPT {
   if (thread_cpu_scripted.load() && (id == CLOCK_THREAD_CPUTIME_ID || id < 0)) {
     ts->tv_sec = static_cast<time_t>(thread_cpu_seconds.load());
     ts->tv_nsec = 5000;
