@@ -105,14 +105,15 @@ TEST(WindowsKernelProcessClocks, AWaitedForChildIsNotCounted) {
   ASSERT_EQ(WaitForSingleObject(child.hProcess, INFINITE), WAIT_OBJECT_0);
   DWORD exit_code = 1;
   GetExitCodeProcess(child.hProcess, &exit_code);
-  win::cpu_time const theirs = win::process_times(child.hProcess);
   CloseHandle(child.hThread);
   CloseHandle(child.hProcess);
   long long const u1 = count(orvel::process_user_cpu_clock::now());
   long long const k1 = count(orvel::process_system_cpu_clock::now());
 
-  ASSERT_EQ(exit_code, 0u);
-  ASSERT_GE(theirs.total(), 300000000) << "the child did not use its time";
+  // The child exits 0 only once its own thread has been charged 300 ms. Its
+  // process times read from here after it ended are no proof: Wine hands
+  // back what its server last sampled of the child, often a third of it.
+  ASSERT_EQ(exit_code, 0u) << "the child did not use its time";
   // Waiting costs this process next to nothing; the child's 300 ms would
   // show whole.
   EXPECT_LT((u1 - u0) + (k1 - k0), 100000000);
