@@ -54,21 +54,14 @@ file(COPY_FILE "${zarvo_zig_dir}/lib/libc/darwin/libSystem.13.tbd"
 
 # The compiler CMake sees: the driver script, with its settings.
 set(zarvo_driver "${CMAKE_BINARY_DIR}/darwin-c++")
-file(WRITE "${zarvo_driver}.in" "#!/bin/sh
-ZARVO_ZIG='${ZARVO_ORVEL_ZIG}' \\
-ZARVO_ZIG_TARGET='${ZARVO_ORVEL_ZIG_TARGET}' \\
-ZARVO_LD64='${ZARVO_ORVEL_LD64}' \\
-ZARVO_ARCH='${ZARVO_ORVEL_DARWIN_ARCH}' \\
-ZARVO_MACOS='${ZARVO_ORVEL_MACOS_VERSION}' \\
-ZARVO_STUBS='${zarvo_stubs}' \\
-ZIG_GLOBAL_CACHE_DIR='${zarvo_cache}/zig-cache' \\
-ZIG_LOCAL_CACHE_DIR='${zarvo_cache}/zig-cache' \\
-exec '${CMAKE_CURRENT_LIST_DIR}/zig-c++.sh' \"$@\"
-")
-file(COPY_FILE "${zarvo_driver}.in" "${zarvo_driver}" ONLY_IF_DIFFERENT)
-file(CHMOD "${zarvo_driver}" PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-  WORLD_READ WORLD_EXECUTE)
+zarvo_orvel_write_zig_driver("${zarvo_driver}"
+  "${CMAKE_CURRENT_LIST_DIR}/zig-c++.sh"
+  "ZARVO_ZIG=${ZARVO_ORVEL_ZIG}"
+  "ZARVO_ZIG_TARGET=${ZARVO_ORVEL_ZIG_TARGET}"
+  "ZARVO_LD64=${ZARVO_ORVEL_LD64}"
+  "ZARVO_ARCH=${ZARVO_ORVEL_DARWIN_ARCH}"
+  "ZARVO_MACOS=${ZARVO_ORVEL_MACOS_VERSION}"
+  "ZARVO_STUBS=${zarvo_stubs}")
 set(CMAKE_CXX_COMPILER "${zarvo_driver}")
 set(CMAKE_C_COMPILER "${zarvo_driver}")
 

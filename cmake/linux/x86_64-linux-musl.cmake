@@ -44,18 +44,11 @@ endif()
 
 # The compiler CMake sees: the driver script, with its settings.
 set(zarvo_driver "${ZARVO_ORVEL_MUSL_RUNTIME}/musl-c++")
-file(WRITE "${zarvo_driver}.in" "#!/bin/sh
-ZARVO_ZIG='${ZARVO_ORVEL_ZIG}' \\
-ZARVO_ZIG_TARGET='${ZARVO_ORVEL_MUSL_TARGET}' \\
-ZARVO_RUNTIME='${ZARVO_ORVEL_MUSL_RUNTIME}' \\
-ZIG_GLOBAL_CACHE_DIR='${zarvo_cache}/zig-cache' \\
-ZIG_LOCAL_CACHE_DIR='${zarvo_cache}/zig-cache' \\
-exec '${CMAKE_CURRENT_LIST_DIR}/musl/zig-musl-c++.sh' \"$@\"
-")
-file(COPY_FILE "${zarvo_driver}.in" "${zarvo_driver}" ONLY_IF_DIFFERENT)
-file(CHMOD "${zarvo_driver}" PERMISSIONS
-  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-  WORLD_READ WORLD_EXECUTE)
+zarvo_orvel_write_zig_driver("${zarvo_driver}"
+  "${CMAKE_CURRENT_LIST_DIR}/musl/zig-musl-c++.sh"
+  "ZARVO_ZIG=${ZARVO_ORVEL_ZIG}"
+  "ZARVO_ZIG_TARGET=${ZARVO_ORVEL_MUSL_TARGET}"
+  "ZARVO_RUNTIME=${ZARVO_ORVEL_MUSL_RUNTIME}")
 # zig's Debug builds trap on undefined behaviour (-fsanitize=undefined,
 # trapping) unless told otherwise, which is kept, but for its check of calls
 # through a function pointer: it compares the function type's identity by
