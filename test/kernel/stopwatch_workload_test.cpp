@@ -14,9 +14,13 @@
 #include <zarvo/orvel/stopwatch.hpp>
 
 #include "support/system_readings.hpp"
+#if defined(_WIN32)
+#include "support/windows_system.hpp"
+#endif
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -45,7 +49,17 @@ long long clock_ns(clockid_t id) {
   return static_cast<long long>(ts.tv_sec) * 1000000000LL + ts.tv_nsec;
 }
 
-nanoseconds tick() { return nanoseconds(zarvo_test::process_tick_ns()); }
+// The step in which the process's CPU time moves: a tick of the process
+// clocks where the tick is the coarser (Linux's 10 ms), and on Windows,
+// whose layer counts 100 ns ticks, the timer period in which Windows
+// charges CPU time to a thread.
+nanoseconds cpu_step() {
+  long long step = zarvo_test::process_tick_ns();
+#if defined(_WIN32)
+  step = std::max(step, zarvo_test::windows::cpu_step_ns);
+#endif
+  return nanoseconds(step);
+}
 
 // The kernel's own account of an interval: its monotonic clock and one of
 // its CPU clocks, read around the stopwatch's readings.
@@ -100,18 +114,18 @@ double user_share(cpu_times const& t) {
 }
 
 // The process clocks count whole ticks of the tick rate: each of user and
-// system time may come out a tick either side of the kernel's precise
-// account, as each reading drops what it has of a tick.
+// system time may come out a step either side of the kernel's account, as
+// each reading drops what it has of a tick, or was read a step apart.
 void expect_process_cpu_agrees(cpu_times const& t, kernel_span const& k) {
-  EXPECT_LE(t.user + t.system, k.cpu + 2 * tick());
-  EXPECT_GE(t.user + t.system, k.cpu - 2 * tick());
+  EXPECT_LE(t.user + t.system, k.cpu + 2 * cpu_step());
+  EXPECT_GE(t.user + t.system, k.cpu - 2 * cpu_step());
 }
 
 // The thread clock counts microseconds; the kernel's account of a running
-// thread may lag by a tick of its own timer.
+// thread may lag by a step of its own timer.
 void expect_thread_cpu_agrees(thread_times const& t, kernel_span const& k) {
-  EXPECT_LE(t.cpu, k.cpu + tick());
-  EXPECT_GE(t.cpu, k.cpu - tick());
+  EXPECT_LE(t.cpu, k.cpu + cpu_step());
+  EXPECT_GE(t.cpu, k.cpu - cpu_step());
 }
 
 TEST(StopwatchWorkload, ProcessShareHighWhileBurningLowWhileSleeping) {
@@ -139,8 +153,9 @@ TEST(StopwatchWorkload, ProcessShareHighWhileBurningLowWhileSleeping) {
   expect_process_cpu_agrees(burning, kernel_burning);
   expect_process_cpu_agrees(sleeping, kernel_sleeping);
   // The burn used its CPU time, the sleep its real time.
-  EXPECT_GE(burning.user + burning.system, nanoseconds(phase_ns) - 2 * tick());
-  EXPECT_GE(sleeping.real, nanoseconds(phase_ns) - tick());
+  EXPECT_GE(burning.user + burning.system,
+            nanoseconds(phase_ns) - 2 * cpu_step());
+  EXPECT_GE(sleeping.real, nanoseconds(phase_ns) - cpu_step());
 }
 
 TEST(StopwatchWorkload, ErrorCodeFormsMeasureTheSame) {
@@ -217,7 +232,7 @@ TEST(StopwatchWorkload, ThreadStopwatchSeesOnlyItsOwnThread) {
   EXPECT_LT(thread_stopwatch::cpu_share(t), idle);
   expect_process_cpu_agrees(p, kernel_process);
   expect_thread_cpu_agrees(t, kernel_thread);
-  EXPECT_GE(p.user + p.system, nanoseconds(phase_ns) - 2 * tick());
+  EXPECT_GE(p.user + p.system, nanoseconds(phase_ns) - 2 * cpu_step());
 }
 
 }  // namespace
