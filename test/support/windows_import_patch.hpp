@@ -6,13 +6,8 @@
 #ifndef ZARVO_TEST_SUPPORT_WINDOWS_IMPORT_PATCH_HPP
 #define ZARVO_TEST_SUPPORT_WINDOWS_IMPORT_PATCH_HPP
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+// <windows.h>, as every Windows test takes it.
+#include "support/windows_system.hpp"
 
 #include <cstring>
 
