@@ -3,8 +3,9 @@
 # library to. Run it only to accept a change of the exported surface on
 # purpose, and commit the new baseline with the change that made it.
 #
-# The baseline comes from the same build .ci/run checks: the ci-gcc-debug
-# preset. It needs the DWARF types (a Release build has none, and abidiff
+# The baseline comes from a build of the configuration .ci/run checks, g++
+# Debug (the ci-gcc-debug preset here; .ci/run reads the README's test
+# command's build, the same configuration). It needs the DWARF types (a Release build has none, and abidiff
 # would then compare symbol names only); g++ Debug and RelWithDebInfo, and
 # clang++ Debug, all compare clean against it.
 set -euo pipefail
