@@ -71,12 +71,43 @@ TEST(KernelThreadClock, AgreesWithTheKernelsThreadCpuClock) {
 
 namespace {
 
-// Work for wall_ns of wall time, by the monotonic clock, which is read in the
-// vDSO and leaves the kernel's CPU accounting alone.
-void spin_wall(long long wall_ns) {
-  long long const start = clock_ns(CLOCK_MONOTONIC);
+// Arithmetic the compiler cannot drop, the same amount on every call: it
+// costs the same CPU time however loaded the machine is, where a spin for a
+// span of wall time is given less CPU time the busier the machine.
+void work(long long iterations) {
   volatile double x = 1.0;
-  while (clock_ns(CLOCK_MONOTONIC) - start < wall_ns) x = x * 1.0000001 + 1e-9;
+  for (long long i = 0; i < iterations; ++i) x = x * 1.0000001 + 1e-9;
+}
+
+long long median(std::vector<long long> values) {
+  // nth_element rather than sort: Darwin's libc++ keeps sort's instances
+  // for the built-in types in its own library, which the cross build's
+  // image check must find no unbound reference to.
+  auto const middle = values.begin() + values.size() / 2;
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// The iterations of work that cost about cpu_ns of this thread's CPU time,
+// by the kernel's own clock: the cheapest of a few batches of at least 2 ms
+// each, as a batch that shares its core or loses its cache costs more CPU
+// time, never less.
+long long iterations_costing(long long cpu_ns) {
+  long long n = 1000;
+  long long cost = 0;
+  for (;;) {
+    long long const start = clock_ns(CLOCK_THREAD_CPUTIME_ID);
+    work(n);
+    cost = clock_ns(CLOCK_THREAD_CPUTIME_ID) - start;
+    if (cost >= 2000000) break;
+    n *= 2;
+  }
+  for (int batch = 0; batch < 4; ++batch) {
+    long long const start = clock_ns(CLOCK_THREAD_CPUTIME_ID);
+    work(n);
+    cost = std::min(cost, clock_ns(CLOCK_THREAD_CPUTIME_ID) - start);
+  }
+  return std::max(1LL, n * cpu_ns / cost);
 }
 
 }  // namespace
@@ -85,38 +116,45 @@ void spin_wall(long long wall_ns) {
 // other CPU-clock call may sit between the two: asking the kernel for any
 // thread's CPU time makes it account the running slice, and a source that
 // lags behind that slice (per-thread rusage moves at scheduler ticks, 1 to
-// 10 ms) would then look current. A run that is preempted reads less CPU
-// time than it spun for; the median of many runs is not such a run.
+// 10 ms) would then look current. The work is a fixed amount, about 300 us
+// of CPU time, and each run times it twice: by the kernel's thread clock,
+// then by the library's alone. The kernel's median is what the library's
+// is held to, so that work that costs more on a loaded machine (a shared
+// core, a lost cache) raises both alike.
 TEST(KernelThreadClock, TimesAFewHundredMicrosecondsOfWorkAlone) {
-  constexpr long long spin_ns = 300000;
+  long long const iterations = iterations_costing(300000);
+  std::vector<long long> kernel;
   std::vector<long long> measured;
   for (int run = 0; run < 21; ++run) {
+    long long const k0 = clock_ns(CLOCK_THREAD_CPUTIME_ID);
+    work(iterations);
+    long long const k1 = clock_ns(CLOCK_THREAD_CPUTIME_ID);
+    kernel.push_back(k1 - k0);
+
     long long const t0 = count(orvel::thread_clock::now());
-    spin_wall(spin_ns);
+    work(iterations);
     long long const t1 = count(orvel::thread_clock::now());
     measured.push_back(t1 - t0);
   }
-  // nth_element rather than sort: Darwin's libc++ keeps sort's instances
-  // for the built-in types in its own library, which the cross build's
-  // image check must find no unbound reference to.
-  auto const middle = measured.begin() + measured.size() / 2;
-  std::nth_element(measured.begin(), middle, measured.end());
-  long long const median = *middle;
-  // CPU time runs no faster than wall time; the readings' own cost and the
-  // microsecond truncation add a little.
-  EXPECT_GE(median, spin_ns / 2) << "the clock did not follow the work";
-  EXPECT_LE(median, spin_ns + 200000);
+  long long const expected = median(kernel);
+  long long const got = median(measured);
+  // The readings' own cost and the microsecond truncation add a little; a
+  // source that lags behind the work reads next to nothing.
+  EXPECT_GE(got, expected / 2) << "the clock did not follow the work";
+  EXPECT_LE(got, expected + expected / 2 + 50000)
+      << "the clock ran ahead of the work";
 }
 
 // Successive readings of a busy thread, each taken alone, differ by the CPU
-// time between them: a few microseconds here, never the scheduler tick that
-// a lagging source moves by.
+// time between them: about 10 us of work here, never the scheduler tick
+// that a lagging source moves by.
 TEST(KernelThreadClock, BusyReadingsMoveInSmallSteps) {
   constexpr int n = 2000;
+  long long const iterations = iterations_costing(10000);
   std::vector<long long> readings;
   readings.reserve(n);
   for (int i = 0; i < n; ++i) {
-    spin_wall(10000);
+    work(iterations);
     readings.push_back(count(orvel::thread_clock::now()));
   }
   std::vector<long long> steps;

@@ -29,15 +29,27 @@
 // passes every call through, except, while a test scripts them, those for
 // the CPU clocks of threads (the caller's, and any thread's, whose ids are
 // negative), which it answers with the scripted seconds and 5 us: CPU times
-// no test can wait for.
+// no test can wait for. While a test asks for it, the calls for one kind of
+// clock fail as an interposer or a broken filter can make them fail: -1,
+// with errno left 0.
 namespace {
 std::atomic<bool> thread_cpu_scripted{false};
 std::atomic<long long> thread_cpu_seconds{0};
+
+enum class refused_clock { none, monotonic, thread_cpu };
+std::atomic<refused_clock> refused_without_errno{refused_clock::none};
 }  // namespace
 
 extern "C" int clock_gettime(clockid_t id,
                              struct timespec* ts) ZARVO_C_LIBRARY_NOEXCEPT {
-  if (thread_cpu_scripted.load() && (id == CLOCK_THREAD_CPUTIME_ID || id < 0)) {
+  bool const thread_cpu = id == CLOCK_THREAD_CPUTIME_ID || id < 0;
+  refused_clock const refused = refused_without_errno.load();
+  if ((refused == refused_clock::monotonic && id == CLOCK_MONOTONIC) ||
+      (refused == refused_clock::thread_cpu && thread_cpu)) {
+    errno = 0;
+    return -1;
+  }
+  if (thread_cpu_scripted.load() && thread_cpu) {
     ts->tv_sec = static_cast<time_t>(thread_cpu_seconds.load());
     ts->tv_nsec = 5000;
     return 0;
@@ -177,6 +189,34 @@ TEST(MachLayer, RefusesACpuTimeItsRecordCannotHold) {
   }
   done = true;
   t.join();
+}
+
+// A refused clock_gettime that returns -1 and leaves errno 0 is a failure
+// all the same: the timebase query, where the steady clock's refusals are
+// told, answers EINVAL, never KERN_SUCCESS over a clock nobody read, and the
+// thread query refuses with the record unwritten.
+TEST(MachLayer, ARefusalThatSetsNoErrnoIsStillAFailure) {
+  {
+    SCOPED_TRACE("the monotonic clock, under the timebase query");
+    mach_timebase_info_data_t info = {7, 7};
+    refused_without_errno = refused_clock::monotonic;
+    kern_return_t const status = mach_timebase_info(&info);
+    refused_without_errno = refused_clock::none;
+    EXPECT_EQ(status, EINVAL);
+    EXPECT_EQ(info.numer, 7u);
+    EXPECT_EQ(info.denom, 7u);
+  }
+  {
+    SCOPED_TRACE("the thread's CPU clock, under the thread query");
+    mach_port_t const own = pthread_mach_thread_np(pthread_self());
+    ASSERT_NE(own, MACH_PORT_NULL);
+    bool wrote = true;
+    refused_without_errno = refused_clock::thread_cpu;
+    kern_return_t const status = query(own, &wrote);
+    refused_without_errno = refused_clock::none;
+    EXPECT_EQ(status, KERN_FAILURE);
+    EXPECT_FALSE(wrote) << "a refused query wrote the record";
+  }
 }
 
 // After fork() the child's threads, the forking one and a new one, each get

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <thread>
 
@@ -32,14 +34,21 @@ using zarvo::system::error_code;
 // filter refuse them. This machine's vDSO may serve both, so the tests take
 // the system call themselves when they ask for that, with the C library's
 // handling of its return: -1 and errno for a refusal with an errno, and 0
-// with nothing written for one without. The library's calls reach these
+// with nothing written for one without. While a test asks for it,
+// clock_gettime fails as no kernel makes it fail but an interposer or a
+// broken hook can: -1, with errno left 0. The library's calls reach these
 // definitions before the C library's.
 namespace {
 std::atomic<bool> vdso_cannot_serve{false};
+std::atomic<bool> fails_without_errno{false};
 }  // namespace
 
 extern "C" int clock_gettime(clockid_t id,
                              struct timespec* ts) ZARVO_C_LIBRARY_NOEXCEPT {
+  if (fails_without_errno.load(std::memory_order_relaxed)) {
+    errno = 0;
+    return -1;
+  }
   if (vdso_cannot_serve.load(std::memory_order_relaxed)) {
     return static_cast<int>(syscall(SYS_clock_gettime, id, ts));
   }
@@ -62,11 +71,7 @@ extern "C" int gettimeofday(struct timeval* tv,
 namespace {
 
 using zarvo_test::check_refused;
-using zarvo_test::process_clocks;
 using zarvo_test::refusable_clock;
-using zarvo_test::steady_clocks;
-using zarvo_test::system_clocks;
-using zarvo_test::thread_clocks;
 
 // The errno a filter answers with, and the failure value the clocks must
 // report for it. A refusal without an errno returns 0 and writes nothing;
@@ -81,8 +86,38 @@ refusal const refusals[] = {
     {EACCES, EACCES}, {0, EINVAL},
 };
 
-std::string describe(refusable_clock const& c, refusal const& r) {
-  return std::string(c.text) + " refused with errno " + std::to_string(r.err);
+// A system call behind clocks, and the clocks whose readings it serves:
+// whether the test takes the call itself, past the vDSO, so that a filter
+// can refuse it, and whether the clocks report the refusal's errno (the
+// thread clock reports every failure of the thread query as EINVAL).
+struct refused_call {
+  char const* what;
+  long number;
+  bool past_the_vdso;
+  bool reports_errno;
+  refusable_clock const* first;
+  refusable_clock const* last;
+};
+
+// The vDSO serves no CPU clock, so the thread's always reaches the kernel.
+refused_call const refused_calls[] = {
+    {"times", SYS_times, false, true, std::begin(zarvo_test::process_clocks),
+     std::end(zarvo_test::process_clocks)},
+    {"the thread's CPU clock", SYS_clock_gettime, false, false,
+     std::begin(zarvo_test::thread_clocks),
+     std::end(zarvo_test::thread_clocks)},
+    {"the monotonic clock", SYS_clock_gettime, true, true,
+     std::begin(zarvo_test::steady_clocks),
+     std::end(zarvo_test::steady_clocks)},
+    {"gettimeofday", SYS_gettimeofday, true, true,
+     std::begin(zarvo_test::system_clocks),
+     std::end(zarvo_test::system_clocks)},
+};
+
+std::string describe(refused_call const& call, refusable_clock const& c,
+                     unsigned err) {
+  return std::string(c.text) + " with " + call.what + " refused, errno " +
+         std::to_string(err);
 }
 
 [[noreturn]] void finish(std::string const& failures) {
@@ -91,12 +126,19 @@ std::string describe(refusable_clock const& c, refusal const& r) {
   _exit(1);
 }
 
-[[noreturn]] void refuse_and_check(long number, refusal const& r,
-                                   refusable_clock const& c) {
-  if (!zarvo_test::refuse_system_call(number, r.err)) {
+// In a child: the filter that refuses the call with err, or the reason why
+// none could be installed.
+void refuse(refused_call const& call, unsigned err) {
+  vdso_cannot_serve = call.past_the_vdso;
+  if (!zarvo_test::refuse_system_call(call.number, err)) {
     finish(std::string("no seccomp filter: ") + std::strerror(errno) + "\n");
   }
-  finish(check_refused(c, r.expected));
+}
+
+[[noreturn]] void refuse_and_check(refused_call const& call, refusal const& r,
+                                   refusable_clock const& c) {
+  refuse(call, r.err);
+  finish(check_refused(c, call.reports_errno ? r.expected : EINVAL));
 }
 
 }  // namespace
@@ -113,53 +155,33 @@ class RefusedCallsDeathTest : public ::testing::Test {
   }
 };
 
-TEST_F(RefusedCallsDeathTest, RefusedTimesIsAFailureOfEveryProcessClock) {
-  for (refusable_clock const& c : process_clocks) {
-    for (refusal const& r : refusals) {
-      SCOPED_TRACE(describe(c, r));
-      EXPECT_EXIT(refuse_and_check(SYS_times, r, c),
-                  ::testing::ExitedWithCode(0), "");
+// A refused times() is a failure of every process clock, a refused thread
+// CPU clock one of the thread clock, a refused monotonic clock one of the
+// steady clock and a refused gettimeofday one of the system clock.
+TEST_F(RefusedCallsDeathTest, ARefusedCallIsAFailureOfTheClocksItServes) {
+  for (refused_call const& call : refused_calls) {
+    for (refusable_clock const* c = call.first; c != call.last; ++c) {
+      for (refusal const& r : refusals) {
+        SCOPED_TRACE(describe(call, *c, r.err));
+        EXPECT_EXIT(refuse_and_check(call, r, *c), ::testing::ExitedWithCode(0),
+                    "");
+      }
     }
   }
 }
 
-// The thread clock reports every failure of the thread query as EINVAL. The
-// vDSO serves no CPU clock, so the thread's always reaches the kernel.
-TEST_F(RefusedCallsDeathTest, RefusedThreadCpuClockIsAThreadClockFailure) {
-  for (refusable_clock const& c : thread_clocks) {
-    for (refusal const& r : refusals) {
-      SCOPED_TRACE(describe(c, r));
-      EXPECT_EXIT(refuse_and_check(SYS_clock_gettime, {r.err, EINVAL}, c),
-                  ::testing::ExitedWithCode(0), "");
-    }
-  }
-}
-
-TEST_F(RefusedCallsDeathTest, RefusedMonotonicClockIsASteadyClockFailure) {
-  for (refusable_clock const& c : steady_clocks) {
-    for (refusal const& r : refusals) {
-      SCOPED_TRACE(describe(c, r));
-      EXPECT_EXIT(
-          {
-            vdso_cannot_serve = true;
-            refuse_and_check(SYS_clock_gettime, r, c);
-          },
-          ::testing::ExitedWithCode(0), "");
-    }
-  }
-}
-
-TEST_F(RefusedCallsDeathTest, RefusedTimeOfDayIsASystemClockFailure) {
-  for (refusable_clock const& c : system_clocks) {
-    for (refusal const& r : refusals) {
-      SCOPED_TRACE(describe(c, r));
-      EXPECT_EXIT(
-          {
-            vdso_cannot_serve = true;
-            refuse_and_check(SYS_gettimeofday, r, c);
-          },
-          ::testing::ExitedWithCode(0), "");
-    }
+// No kernel answers clock_gettime with -1 and no errno, but an interposer
+// or a broken hook can: that is a failure too, EINVAL as for any refusal
+// that gave no reason, never a reading. Nothing is filtered, so no child is
+// needed.
+TEST(RefusedCalls, AClockGettimeThatFailsWithoutErrnoIsAFailure) {
+  for (refusable_clock const& c :
+       {zarvo_test::steady_clocks[0], zarvo_test::thread_clocks[0]}) {
+    SCOPED_TRACE(c.text);
+    fails_without_errno = true;
+    std::string const failures = check_refused(c, EINVAL);
+    fails_without_errno = false;
+    EXPECT_EQ(failures, "");
   }
 }
 
@@ -200,7 +222,7 @@ TEST_F(RefusedCallsDeathTest, RefusedTimeOfDayIgnoresAnEarlierErrno) {
           finish("no seccomp filter\n");
         }
         errno = ENOENT;
-        finish(check_refused(system_clocks[0], EINVAL));
+        finish(check_refused(zarvo_test::system_clocks[0], EINVAL));
       },
       ::testing::ExitedWithCode(0), "");
 }
@@ -233,39 +255,21 @@ TEST_F(RefusedCallsDeathTest, SteadyClockDoesNotGoBackwardsSilently) {
 
 #ifndef NDEBUG
 // With assertions on, the no-argument form stops on the internal-error
-// check rather than return a reading nobody made.
+// check rather than return a reading nobody made, whether the refusal gave
+// an errno or none.
 TEST_F(RefusedCallsDeathTest, NoArgumentFormsStopWithAssertionsOn) {
-  for (refusable_clock const& c : process_clocks) {
-    SCOPED_TRACE(c.text);
-    EXPECT_DEATH(
-        {
-          zarvo_test::refuse_system_call(SYS_times, EINVAL);
-          (void)c.zero_without_ec();
-        },
-        "Internal Error");
-  }
-  EXPECT_DEATH(
-      {
-        zarvo_test::refuse_system_call(SYS_clock_gettime, EINVAL);
-        (void)thread_clocks[0].zero_without_ec();
-      },
-      "Internal Error");
-  EXPECT_DEATH(
-      {
-        vdso_cannot_serve = true;
-        zarvo_test::refuse_system_call(SYS_clock_gettime, EINVAL);
-        (void)steady_clocks[0].zero_without_ec();
-      },
-      "Internal Error");
-  for (unsigned err : {unsigned{EINVAL}, 0u}) {
-    SCOPED_TRACE(::testing::Message() << "gettimeofday refused, errno " << err);
-    EXPECT_DEATH(
-        {
-          vdso_cannot_serve = true;
-          zarvo_test::refuse_system_call(SYS_gettimeofday, err);
-          (void)system_clocks[0].zero_without_ec();
-        },
-        "Internal Error");
+  for (refused_call const& call : refused_calls) {
+    for (refusable_clock const* c = call.first; c != call.last; ++c) {
+      for (unsigned const err : {unsigned{EINVAL}, 0u}) {
+        SCOPED_TRACE(describe(call, *c, err));
+        EXPECT_DEATH(
+            {
+              refuse(call, err);
+              (void)c->zero_without_ec();
+            },
+            "Internal Error");
+      }
+    }
   }
 }
 #endif

@@ -116,95 +116,95 @@ double user_share(cpu_times const& t) {
 // The process clocks count whole ticks of the tick rate: each of user and
 // system time may come out a step either side of the kernel's account, as
 // each reading drops what it has of a tick, or was read a step apart.
-void expect_process_cpu_agrees(cpu_times const& t, kernel_span const& k) {
+void expect_cpu_agrees(cpu_times const& t, kernel_span const& k) {
   EXPECT_LE(t.user + t.system, k.cpu + 2 * cpu_step());
   EXPECT_GE(t.user + t.system, k.cpu - 2 * cpu_step());
 }
 
 // The thread clock counts microseconds; the kernel's account of a running
 // thread may lag by a step of its own timer.
-void expect_thread_cpu_agrees(thread_times const& t, kernel_span const& k) {
+void expect_cpu_agrees(thread_times const& t, kernel_span const& k) {
   EXPECT_LE(t.cpu, k.cpu + cpu_step());
   EXPECT_GE(t.cpu, k.cpu - cpu_step());
 }
 
-TEST(StopwatchWorkload, ProcessShareHighWhileBurningLowWhileSleeping) {
-  kernel_account kernel(CLOCK_PROCESS_CPUTIME_ID);
-  cpu_stopwatch sw;
-  burn(phase_ns);
-  cpu_times const burning = sw.restart();
-  kernel_span const kernel_burning = kernel.restart();
-  nap(phase_ns);
-  cpu_times const sleeping = sw.elapsed();
-  kernel_span const kernel_sleeping = kernel.restart();
-  SCOPED_TRACE(testing::Message()
-               << "burning " << cpu_stopwatch::format(burning) << ", kernel "
-               << kernel_burning.cpu << " of " << kernel_burning.real
-               << "; sleeping " << cpu_stopwatch::format(sleeping)
-               << ", kernel " << kernel_sleeping.cpu << " of "
-               << kernel_sleeping.real);
+// What each stopwatch measures that the other does not: the process's
+// account splits user from system time, and its real time is the process
+// real clock, in whole ticks; the thread's real time is the steady clock.
+clockid_t kernel_clock(cpu_times const&) { return CLOCK_PROCESS_CPUTIME_ID; }
+clockid_t kernel_clock(thread_times const&) { return CLOCK_THREAD_CPUTIME_ID; }
 
-  if (kernel_burning.share() > unhindered) {
-    EXPECT_GT(cpu_stopwatch::cpu_share(burning), busy);
+nanoseconds cpu(cpu_times const& t) { return t.user + t.system; }
+nanoseconds cpu(thread_times const& t) { return t.cpu; }
+
+nanoseconds real_truncation(cpu_times const&) { return cpu_step(); }
+nanoseconds real_truncation(thread_times const&) { return nanoseconds(0); }
+
+void expect_user_share(cpu_times const& burning, cpu_times const& sleeping,
+                       bool unhindered_burn) {
+  if (unhindered_burn) {
     EXPECT_GT(user_share(burning), busy);
   }
-  EXPECT_LT(cpu_stopwatch::cpu_share(sleeping), idle);
   EXPECT_LT(user_share(sleeping), idle);
-  expect_process_cpu_agrees(burning, kernel_burning);
-  expect_process_cpu_agrees(sleeping, kernel_sleeping);
-  // The burn used its CPU time, the sleep its real time.
-  EXPECT_GE(burning.user + burning.system,
-            nanoseconds(phase_ns) - 2 * cpu_step());
-  EXPECT_GE(sleeping.real, nanoseconds(phase_ns) - cpu_step());
 }
+void expect_user_share(thread_times const&, thread_times const&, bool) {}
 
-TEST(StopwatchWorkload, ErrorCodeFormsMeasureTheSame) {
+// How a case reads its stopwatch: the forms that cannot fail, or those that
+// report a failure (the start and the restart with an error_code, the last
+// reading with throws()).
+enum class forms { plain, reporting };
+
+// A burn, then a sleep, timed by the stopwatch in the given forms and by
+// the kernel around it: the CPU share high while burning (when the kernel
+// says the burn had a processor to itself) and low while sleeping, the CPU
+// time the kernel's, the burn's CPU time and the sleep's real time in full.
+template <class Stopwatch>
+void expect_busy_then_idle(forms f) {
+  using elapsed = typename Stopwatch::elapsed_type;
   zarvo::system::error_code ec;
-  kernel_account kernel(CLOCK_PROCESS_CPUTIME_ID);
-  cpu_stopwatch sw(ec);
-  ASSERT_FALSE(ec.failed());
+  kernel_account kernel(kernel_clock(elapsed()));
+  Stopwatch sw = f == forms::plain ? Stopwatch() : Stopwatch(ec);
+  EXPECT_FALSE(ec.failed());
   burn(phase_ns);
-  cpu_times const burning = sw.restart(ec);
+  elapsed const burning = f == forms::plain ? sw.restart() : sw.restart(ec);
   kernel_span const kernel_burning = kernel.restart();
-  ASSERT_FALSE(ec.failed());
+  EXPECT_FALSE(ec.failed());
   nap(phase_ns);
-  cpu_times const sleeping = sw.elapsed(zarvo::throws());
+  elapsed const sleeping =
+      f == forms::plain ? sw.elapsed() : sw.elapsed(zarvo::throws());
   kernel_span const kernel_sleeping = kernel.restart();
   SCOPED_TRACE(testing::Message()
-               << "burning " << cpu_stopwatch::format(burning) << "; sleeping "
-               << cpu_stopwatch::format(sleeping));
+               << "burning " << Stopwatch::format(burning) << ", kernel "
+               << kernel_burning.cpu << " of " << kernel_burning.real
+               << "; sleeping " << Stopwatch::format(sleeping) << ", kernel "
+               << kernel_sleeping.cpu << " of " << kernel_sleeping.real);
 
-  if (kernel_burning.share() > unhindered) {
-    EXPECT_GT(cpu_stopwatch::cpu_share(burning), busy);
+  bool const unhindered_burn = kernel_burning.share() > unhindered;
+  if (unhindered_burn) {
+    EXPECT_GT(Stopwatch::cpu_share(burning), busy);
   }
-  EXPECT_LT(cpu_stopwatch::cpu_share(sleeping), idle);
-  expect_process_cpu_agrees(burning, kernel_burning);
-  expect_process_cpu_agrees(sleeping, kernel_sleeping);
+  EXPECT_LT(Stopwatch::cpu_share(sleeping), idle);
+  expect_user_share(burning, sleeping, unhindered_burn);
+  expect_cpu_agrees(burning, kernel_burning);
+  expect_cpu_agrees(sleeping, kernel_sleeping);
+  // The burn used its CPU time, the sleep its real time.
+  EXPECT_GE(cpu(burning), nanoseconds(phase_ns) - 2 * cpu_step());
+  EXPECT_GE(sleeping.real, nanoseconds(phase_ns) - real_truncation(sleeping));
 }
 
-TEST(StopwatchWorkload, ThreadShareHighWhileBurningLowWhileSleeping) {
-  kernel_account kernel(CLOCK_THREAD_CPUTIME_ID);
-  thread_stopwatch sw;
-  burn(phase_ns);
-  thread_times const burning = sw.restart();
-  kernel_span const kernel_burning = kernel.restart();
-  nap(phase_ns);
-  thread_times const sleeping = sw.elapsed();
-  kernel_span const kernel_sleeping = kernel.restart();
-  SCOPED_TRACE(testing::Message()
-               << "burning " << thread_stopwatch::format(burning) << ", kernel "
-               << kernel_burning.cpu << " of " << kernel_burning.real
-               << "; sleeping " << thread_stopwatch::format(sleeping)
-               << ", kernel " << kernel_sleeping.cpu << " of "
-               << kernel_sleeping.real);
-
-  if (kernel_burning.share() > unhindered) {
-    EXPECT_GT(thread_stopwatch::cpu_share(burning), busy);
+TEST(StopwatchWorkload, ShareHighWhileBurningLowWhileSleeping) {
+  for (forms const f : {forms::plain, forms::reporting}) {
+    SCOPED_TRACE(f == forms::plain ? "the forms that cannot fail"
+                                   : "the error_code and throws() forms");
+    {
+      SCOPED_TRACE("cpu_stopwatch");
+      expect_busy_then_idle<cpu_stopwatch>(f);
+    }
+    {
+      SCOPED_TRACE("thread_stopwatch");
+      expect_busy_then_idle<thread_stopwatch>(f);
+    }
   }
-  EXPECT_LT(thread_stopwatch::cpu_share(sleeping), idle);
-  expect_thread_cpu_agrees(burning, kernel_burning);
-  expect_thread_cpu_agrees(sleeping, kernel_sleeping);
-  EXPECT_GE(sleeping.real, nanoseconds(phase_ns));
 }
 
 // Another thread burns while this one waits for it: the process is busy,
@@ -230,8 +230,8 @@ TEST(StopwatchWorkload, ThreadStopwatchSeesOnlyItsOwnThread) {
     EXPECT_GT(cpu_stopwatch::cpu_share(p), busy);
   }
   EXPECT_LT(thread_stopwatch::cpu_share(t), idle);
-  expect_process_cpu_agrees(p, kernel_process);
-  expect_thread_cpu_agrees(t, kernel_thread);
+  expect_cpu_agrees(p, kernel_process);
+  expect_cpu_agrees(t, kernel_thread);
   EXPECT_GE(p.user + p.system, nanoseconds(phase_ns) - 2 * cpu_step());
 }
 

@@ -324,6 +324,70 @@ TEST(WindowsLayer, CounterTicksOfACount) {
   }
 }
 
+namespace {
+
+// What the program's own GetProcessTimes and GetThreadTimes answer while a
+// test points them at these: the scripted user and kernel time, in 100 ns
+// units, and no creation or exit time.
+std::uint64_t scripted_user = 0;
+std::uint64_t scripted_kernel = 0;
+
+BOOL WINAPI scripted_times(HANDLE, FILETIME* creation, FILETIME* exit,
+                           FILETIME* kernel, FILETIME* user) {
+  *creation = win::filetime_of(0);
+  *exit = win::filetime_of(0);
+  *kernel = win::filetime_of(scripted_kernel);
+  *user = win::filetime_of(scripted_user);
+  return TRUE;
+}
+
+}  // namespace
+
+// The tick counts are signed 64-bit: a CPU time of 2^63 units or more (29
+// 000 years, which no process reaches, but a hook can answer) would read as
+// a negative count, so times() fails with ERANGE and leaves the record as
+// it was; up to 2^63 - 1 units each part reads as itself.
+TEST(WindowsLayer, TimesRefusesCpuTimesItsTicksCannotHold) {
+  constexpr std::uint64_t top = std::uint64_t(1) << 63;
+  struct {
+    char const* what;
+    std::uint64_t user;
+    std::uint64_t kernel;
+    int status;
+  } const cases[] = {
+      {"2^63 - 1 units of each", top - 1, top - 1, 0},
+      {"2^63 units of user time", top, 5, ERANGE},
+      {"2^63 units of kernel time", 5, top, ERANGE},
+      {"2^64 - 2 units of user time", ~std::uint64_t(1), 5, ERANGE},
+      {"2^64 - 2 units of kernel time", 5, ~std::uint64_t(1), ERANGE},
+  };
+  using zarvo_test::windows::address_of;
+  using zarvo_test::windows::import_patch;
+  import_patch const patch("GetProcessTimes", address_of(&scripted_times),
+                           nullptr);
+  ASSERT_TRUE(patch.patched());
+  for (auto const& c : cases) {
+    SCOPED_TRACE(c.what);
+    scripted_user = c.user;
+    scripted_kernel = c.kernel;
+    tms record;
+    std::memset(&record, 0x5a, sizeof record);
+    tms const poison = record;
+    errno = 0;
+    clock_t const real = times(&record);
+    if (c.status == 0) {
+      ASSERT_NE(real, static_cast<clock_t>(-1));
+      EXPECT_EQ(static_cast<std::uint64_t>(record.tms_utime), c.user);
+      EXPECT_EQ(static_cast<std::uint64_t>(record.tms_stime), c.kernel);
+    } else {
+      EXPECT_EQ(real, static_cast<clock_t>(-1));
+      EXPECT_EQ(errno, c.status);
+      EXPECT_EQ(std::memcmp(&record, &poison, sizeof record), 0)
+          << "utime " << record.tms_utime << ", stime " << record.tms_stime;
+    }
+  }
+}
+
 // --- The thread times
 
 // The calling thread's user and kernel time, each between GetThreadTimes
@@ -342,4 +406,96 @@ TEST(WindowsLayer, CallingThreadsTimesAreGetThreadTimes) {
   EXPECT_LE(before.kernel / 1000, system);
   EXPECT_LE(system, after.kernel / 1000);
   EXPECT_GE(user + system, 19999);
+}
+
+namespace {
+
+DWORD WINAPI return_at_once(LPVOID) { return 0; }
+
+}  // namespace
+
+// A thread that has exited while a handle to it is still open: Windows keeps
+// the thread, and its id, for as long as the handle lives, so the id still
+// opens and GetThreadTimes still answers, with the times it ended with. A
+// port names a running thread, so the layer refuses it, with the record
+// unwritten, as it refuses a thread the system has let go of.
+TEST(WindowsLayer, RefusesAThreadThatExitedWhileItsHandleIsOpen) {
+  DWORD id = 0;
+  HANDLE const thread =
+      CreateThread(nullptr, 0, &return_at_once, nullptr, 0, &id);
+  ASSERT_NE(thread, nullptr) << GetLastError();
+  ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+  HANDLE const reopened =
+      OpenThread(THREAD_QUERY_LIMITED_INFORMATION, FALSE, id);
+  EXPECT_NE(reopened, nullptr)
+      << "the exited thread's id no longer opens: this is not the case";
+  if (reopened != nullptr) CloseHandle(reopened);
+  bool wrote = true;
+  EXPECT_EQ(query(static_cast<mach_port_t>(id), &wrote), KERN_INVALID_ARGUMENT);
+  EXPECT_FALSE(wrote) << "a refused query wrote the record";
+  CloseHandle(thread);
+}
+
+// The record's 32-bit seconds hold 68 years of CPU time, of user time and of
+// kernel time alike; a thread past them in either is refused, with the
+// record unwritten, never narrowed into a reading (2^32 s would read as 0,
+// 2^31 s as negative), whichever port names it.
+TEST(WindowsLayer, RefusesAThreadTimeItsRecordCannotHold) {
+  constexpr std::uint64_t second = 10000000;
+  // 50 units, 5 us, beyond the seconds.
+  constexpr std::uint64_t part = 50;
+  struct {
+    char const* what;
+    std::uint64_t user_s;
+    std::uint64_t kernel_s;
+    bool readable;
+  } const cases[] = {
+      {"2^31 - 1 s of each", 2147483647, 2147483647, true},
+      {"2^31 s of user time", 2147483648, 0, false},
+      {"2^31 s of kernel time", 0, 2147483648, false},
+      {"2^32 s of user time", 4294967296, 0, false},
+      {"2^32 s of kernel time", 0, 4294967296, false},
+      {"2^32 + 1 s of kernel time", 1, 4294967297, false},
+  };
+  std::atomic<bool> done{false};
+  std::atomic<mach_port_t> other{MACH_PORT_NULL};
+  std::thread t([&] {
+    other = pthread_mach_thread_np(pthread_self());
+    while (!done) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  while (other == MACH_PORT_NULL) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  mach_port_t const own = pthread_mach_thread_np(pthread_self());
+  {
+    using zarvo_test::windows::address_of;
+    using zarvo_test::windows::import_patch;
+    import_patch const patch("GetThreadTimes", address_of(&scripted_times),
+                             nullptr);
+    ASSERT_TRUE(patch.patched());
+    for (auto const& c : cases) {
+      for (mach_port_t const port : {own, other.load()}) {
+        SCOPED_TRACE(testing::Message()
+                     << c.what << (port == own ? ", own port" : ", another's"));
+        scripted_user = c.user_s * second + part;
+        scripted_kernel = c.kernel_s * second + part;
+        bool wrote = false;
+        long long user = -1;
+        long long system = -1;
+        kern_return_t const status = query(port, &wrote, &user, &system);
+        if (c.readable) {
+          ASSERT_EQ(status, KERN_SUCCESS);
+          EXPECT_EQ(user, static_cast<long long>(c.user_s) * 1000000 + 5);
+          EXPECT_EQ(system, static_cast<long long>(c.kernel_s) * 1000000 + 5);
+        } else {
+          EXPECT_EQ(status, KERN_FAILURE)
+              << "read " << user << " us of user time, " << system
+              << " us of kernel time";
+          EXPECT_FALSE(wrote) << "a refused query wrote the record";
+        }
+      }
+    }
+  }
+  done = true;
+  t.join();
 }

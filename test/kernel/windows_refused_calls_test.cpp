@@ -224,12 +224,7 @@ TEST(WindowsRefusedCallsDeathTest, NoArgumentFormsStopWithAssertionsOn) {
 
 namespace {
 
-FILETIME filetime_of(std::uint64_t units) {
-  FILETIME t;
-  t.dwLowDateTime = static_cast<DWORD>(units & 0xFFFFFFFFu);
-  t.dwHighDateTime = static_cast<DWORD>(units >> 32);
-  return t;
-}
+using zarvo_test::windows::filetime_of;
 
 std::uint64_t scripted_calendar = 0;
 void WINAPI scripted_calendar_time(FILETIME* t) {

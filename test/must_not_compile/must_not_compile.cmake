@@ -14,19 +14,11 @@ string(REGEX MATCHALL "\n" newlines "${before}")
 list(LENGTH newlines line)
 math(EXPR line "${line} + 1")
 
+include(${CMAKE_CURRENT_LIST_DIR}/compile_pair.cmake)
 set(compile ${CXX} -std=c++17 -fsyntax-only -I${INCLUDE} -DCASE_${CASE})
-
-execute_process(COMMAND ${compile} -DCONTROL ${SOURCE}
-  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "the control of ${CASE} does not compile:\n${out}")
-endif()
-
-execute_process(COMMAND ${compile} ${SOURCE}
-  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
-if(status EQUAL 0)
-  message(FATAL_ERROR "${CASE} compiles, but must be rejected")
-endif()
+set(control ${compile} -DCONTROL ${SOURCE})
+set(rejected ${compile} ${SOURCE})
+compile_pair(${CASE} control rejected out)
 get_filename_component(name ${SOURCE} NAME)
 string(REPLACE "." "\\." name_regex "${name}")
 if(NOT out MATCHES "${name_regex}:${line}:")

@@ -32,6 +32,27 @@ using every_clock =
                zarvo::orvel::process_system_cpu_clock,
                zarvo::orvel::process_cpu_clock>;
 
+// Every clock_traits specialisation derives from listed_once<Clock>, which
+// ties it to its one entry in every_clock: a clock listed twice, or one with
+// traits and no entry, does not compile. (A repeated entry in place of a
+// missing one keeps the list's size, and the missing clock's typed tests
+// would vanish without a word.)
+template <class Clock, class List>
+struct times_listed;
+template <class Clock, class... Clocks>
+struct times_listed<Clock, clock_list<Clocks...>>
+    : std::integral_constant<
+          std::size_t, (std::size_t(0) + ... +
+                        std::size_t(std::is_same<Clock, Clocks>::value))> {};
+
+template <class Clock>
+struct listed_once {
+  static_assert(times_listed<Clock, every_clock>::value != 0,
+                "a clock with clock_traits is missing from every_clock");
+  static_assert(times_listed<Clock, every_clock>::value < 2,
+                "a clock is listed more than once in every_clock");
+};
+
 // What an independent reference can say about a clock's readings.
 enum class reference {
   // The calendar time, which may step back: a reading lies between two
@@ -65,7 +86,8 @@ struct clock_traits;
 //              kernel's split of a young thread's time can leave it at
 //              zero too.
 template <>
-struct clock_traits<zarvo::orvel::system_clock> {
+struct clock_traits<zarvo::orvel::system_clock>
+    : listed_once<zarvo::orvel::system_clock> {
   static constexpr char const name[] = "system_clock";
   static constexpr char const text[] = "orvel::system_clock";
   static constexpr char const key[] = "system";
@@ -76,7 +98,8 @@ struct clock_traits<zarvo::orvel::system_clock> {
 };
 
 template <>
-struct clock_traits<zarvo::orvel::steady_clock> {
+struct clock_traits<zarvo::orvel::steady_clock>
+    : listed_once<zarvo::orvel::steady_clock> {
   static constexpr char const name[] = "steady_clock";
   static constexpr char const text[] = "orvel::steady_clock";
   static constexpr char const key[] = "steady";
@@ -87,7 +110,8 @@ struct clock_traits<zarvo::orvel::steady_clock> {
 };
 
 template <>
-struct clock_traits<zarvo::orvel::thread_clock> {
+struct clock_traits<zarvo::orvel::thread_clock>
+    : listed_once<zarvo::orvel::thread_clock> {
   static constexpr char const name[] = "thread_clock";
   static constexpr char const text[] = "orvel::thread_clock";
   static constexpr char const key[] = "thread";
@@ -98,7 +122,8 @@ struct clock_traits<zarvo::orvel::thread_clock> {
 };
 
 template <>
-struct clock_traits<zarvo::orvel::process_real_cpu_clock> {
+struct clock_traits<zarvo::orvel::process_real_cpu_clock>
+    : listed_once<zarvo::orvel::process_real_cpu_clock> {
   static constexpr char const name[] = "process_real_cpu_clock";
   static constexpr char const text[] = "orvel::process_real_cpu_clock";
   static constexpr char const key[] = "process_real";
@@ -110,7 +135,8 @@ struct clock_traits<zarvo::orvel::process_real_cpu_clock> {
 };
 
 template <>
-struct clock_traits<zarvo::orvel::process_user_cpu_clock> {
+struct clock_traits<zarvo::orvel::process_user_cpu_clock>
+    : listed_once<zarvo::orvel::process_user_cpu_clock> {
   static constexpr char const name[] = "process_user_cpu_clock";
   static constexpr char const text[] = "orvel::process_user_cpu_clock";
   static constexpr char const key[] = "process_user";
@@ -122,7 +148,8 @@ struct clock_traits<zarvo::orvel::process_user_cpu_clock> {
 };
 
 template <>
-struct clock_traits<zarvo::orvel::process_system_cpu_clock> {
+struct clock_traits<zarvo::orvel::process_system_cpu_clock>
+    : listed_once<zarvo::orvel::process_system_cpu_clock> {
   static constexpr char const name[] = "process_system_cpu_clock";
   static constexpr char const text[] = "orvel::process_system_cpu_clock";
   static constexpr char const key[] = "process_system";
@@ -136,7 +163,8 @@ struct clock_traits<zarvo::orvel::process_system_cpu_clock> {
 // Not the class name: the combined clock's failures say "process_clock".
 // Its real member is never zero.
 template <>
-struct clock_traits<zarvo::orvel::process_cpu_clock> {
+struct clock_traits<zarvo::orvel::process_cpu_clock>
+    : listed_once<zarvo::orvel::process_cpu_clock> {
   static constexpr char const name[] = "process_cpu_clock";
   static constexpr char const text[] = "orvel::process_clock";
   static constexpr char const key[] = "process_cpu";

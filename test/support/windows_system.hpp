@@ -27,6 +27,14 @@ inline unsigned long long units(FILETIME const& t) {
          t.dwLowDateTime;
 }
 
+// The FILETIME of a count of 100 ns units, as a stand-in answers it.
+inline FILETIME filetime_of(unsigned long long units) {
+  FILETIME t;
+  t.dwLowDateTime = static_cast<DWORD>(units & 0xFFFFFFFFu);
+  t.dwHighDateTime = static_cast<DWORD>(units >> 32);
+  return t;
+}
+
 inline long long counter() {
   LARGE_INTEGER c;
   QueryPerformanceCounter(&c);
