@@ -15,6 +15,7 @@
 #include <zarvo/orvel.hpp>
 
 #include <cstddef>
+#include <string>
 #include <type_traits>
 
 namespace zarvo_test {
@@ -146,6 +147,12 @@ struct clock_traits<zarvo::orvel::process_cpu_clock> {
   static constexpr reference order = reference::never_decreases;
   static constexpr bool nonzero = true;
 };
+
+// What the what() of Clock's failures starts with: its text, then ": ".
+template <class Clock>
+std::string what_prefix() {
+  return std::string(clock_traits<Clock>::text) + ": ";
+}
 
 // A clock as a value, for generic lambdas.
 template <class Clock>
