@@ -1,6 +1,6 @@
-// The kernel clock contract's references on a POSIX kernel: its own
-// clock_gettime clocks.
-#include "kernel/kernel_reference.hpp"
+// The kernel clock contract's references on a POSIX kernel, Linux's or
+// Darwin's: its own clock_gettime clocks.
+#include "support/kernel_reference.hpp"
 
 #include <time.h>
 #include <unistd.h>
@@ -9,6 +9,23 @@ namespace zarvo_test {
 namespace kernel {
 
 namespace {
+
+#if defined(__APPLE__)
+// Darwin's steady clock is mach_absolute_time's count, which stops while
+// the machine sleeps, as CLOCK_UPTIME_RAW does (Darwin's CLOCK_MONOTONIC
+// goes on counting); a timebase other than 1/1 scales it by a double
+// factor. Its thread clock adds the kernel's user and system time, each
+// truncated to the microsecond.
+constexpr clockid_t steady_id = CLOCK_UPTIME_RAW;
+constexpr bool steady_scaled = true;
+constexpr long long thread_parts = 2;
+#else
+// Linux's layer hands on CLOCK_MONOTONIC as nanosecond ticks of a 1/1
+// timebase, and carries the whole thread time as user time.
+constexpr clockid_t steady_id = CLOCK_MONOTONIC;
+constexpr bool steady_scaled = false;
+constexpr long long thread_parts = 1;
+#endif
 
 long long clock_ns(clockid_t id) {
   timespec ts;
@@ -20,12 +37,14 @@ long long clock_ns(clockid_t id) {
 
 long long calendar_ns() { return clock_ns(CLOCK_REALTIME); }
 
-long long steady_ns() { return clock_ns(CLOCK_MONOTONIC); }
-long long steady_slack_ns() { return 0; }
+long long steady_ns() { return clock_ns(steady_id); }
+// A double product is rounded to 2^-52 of itself, at most, and truncated.
+long long steady_slack_ns() {
+  return steady_scaled ? steady_ns() / (1LL << 52) + 1 : 0;
+}
 
 long long thread_cpu_ns() { return clock_ns(CLOCK_THREAD_CPUTIME_ID); }
-// The layer carries the whole thread time as user time, truncated once.
-long long thread_truncation_ns() { return 1000; }
+long long thread_truncation_ns() { return thread_parts * 1000; }
 long long idle_thread_cpu_ns() { return 10000000; }
 
 void burn_thread_cpu(long long cpu_ns) {
