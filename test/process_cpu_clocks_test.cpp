@@ -24,10 +24,6 @@ using zarvo::orvel::process_cpu_clock;
 using zarvo::orvel::process_real_cpu_clock;
 using zarvo::orvel::process_system_cpu_clock;
 using zarvo::orvel::process_user_cpu_clock;
-using zarvo::system::error_code;
-using zarvo::system::generic_category;
-using zarvo::system::system_category;
-using zarvo::system::system_error;
 
 using zarvo_test::now_ec;
 using zarvo_test::now_plain;

@@ -22,8 +22,6 @@ namespace {
 using zarvo::orvel::steady_clock;
 using zarvo::system::error_code;
 using zarvo::system::generic_category;
-using zarvo::system::system_category;
-using zarvo::system::system_error;
 
 using SteadyClockTest = zarvo_test::fake_platform_test;
 

@@ -18,10 +18,6 @@
 namespace {
 
 using zarvo::orvel::thread_clock;
-using zarvo::system::error_code;
-using zarvo::system::generic_category;
-using zarvo::system::system_category;
-using zarvo::system::system_error;
 
 using ThreadClockTest = zarvo_test::fake_platform_test;
 

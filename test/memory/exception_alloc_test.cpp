@@ -175,17 +175,22 @@ void expect_unchanged(std::exception_ptr const& thrown,
   }
 }
 
+// x's clone, made under a: null exactly where a failed allocation stopped
+// it.
+std::unique_ptr<clone_base> clone_under(attempt& a, clone_base const& x) {
+  std::unique_ptr<clone_base> copy;
+  a.run([&] { copy.reset(x.clone()); });
+  EXPECT_EQ(copy == nullptr, a.failed());
+  return copy;
+}
+
 void clone_path(attempt& a, bool with_info) {
   std::exception_ptr const thrown = thrown_wrapper(with_info);
   clone_base const& x = object_in<clone_base>(thrown);
   error_info_container* const info =
       object_in<zarvo::exception>(thrown).info.get();
-  std::unique_ptr<clone_base> copy;
-  a.run([&] { copy.reset(x.clone()); });
-  if (a.failed()) {
-    EXPECT_EQ(copy, nullptr);
-  } else {
-    ASSERT_NE(copy, nullptr);
+  std::unique_ptr<clone_base> copy = clone_under(a, x);
+  if (copy) {
     EXPECT_EQ(dynamic_cast<string_error&>(*copy).payload, payload_text);
   }
   copy.reset();
@@ -246,12 +251,8 @@ void system_error_throw_path(attempt& a) {
 void system_error_clone_path(attempt& a) {
   std::exception_ptr const thrown = thrown_system_error(true);
   clone_base const& x = object_in<clone_base>(thrown);
-  std::unique_ptr<clone_base> copy;
-  a.run([&] { copy.reset(x.clone()); });
-  if (a.failed()) {
-    EXPECT_EQ(copy, nullptr);
-  } else {
-    ASSERT_NE(copy, nullptr);
+  std::unique_ptr<clone_base> const copy = clone_under(a, x);
+  if (copy) {
     EXPECT_EQ(dynamic_cast<system_error&>(*copy).what(), composed_text());
   }
   EXPECT_EQ(object_in<system_error>(thrown).what(), composed_text());
