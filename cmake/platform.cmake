@@ -21,13 +21,13 @@
 #   ZARVO_ORVEL_PLATFORM_TESTS   the layer's own tests against the real
 #                                system (none on Darwin): the contract
 #                                every layer meets, the layer's adaptor to
-#                                it (test/kernel/mach_layer_reference.hpp)
+#                                it (test/support/mach_layer_reference.hpp)
 #                                and what only the layer has
 #   ZARVO_ORVEL_PLATFORM_KERNEL_TESTS
 #                                the real library's clocks against the
 #                                system's own readings: the contract every
 #                                platform meets, the platform's adaptor to
-#                                it (test/kernel/kernel_reference.hpp)
+#                                it (test/support/kernel_reference.hpp)
 #                                and what only the platform has
 #   ZARVO_ORVEL_ABI              how the platform's images spell the
 #                                exports (cmake/exports.cmake): elf,
@@ -66,7 +66,7 @@ if(APPLE OR CMAKE_SYSTEM_NAME STREQUAL "Darwin")
   set(ZARVO_ORVEL_PLATFORM_TESTS "")
   set(ZARVO_ORVEL_PLATFORM_KERNEL_TESTS
     ${ZARVO_ORVEL_ROOT}/test/kernel/clocks_kernel_contract_test.cpp
-    ${ZARVO_ORVEL_ROOT}/test/kernel/posix_kernel_reference.cpp
+    ${ZARVO_ORVEL_ROOT}/test/support/posix_kernel_reference.cpp
     ${ZARVO_ORVEL_ROOT}/test/kernel/clocks_kernel_test.cpp)
 elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(ZARVO_ORVEL_PLATFORM linux)
@@ -76,12 +76,12 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(ZARVO_ORVEL_PLATFORM_INLINE ON)
   set(ZARVO_ORVEL_PLATFORM_TESTS
     ${ZARVO_ORVEL_ROOT}/test/kernel/mach_layer_contract_test.cpp
-    ${ZARVO_ORVEL_ROOT}/test/kernel/linux_mach_reference.cpp
-    ${ZARVO_ORVEL_ROOT}/test/kernel/posix_kernel_reference.cpp
+    ${ZARVO_ORVEL_ROOT}/test/support/linux_mach_reference.cpp
+    ${ZARVO_ORVEL_ROOT}/test/support/posix_kernel_reference.cpp
     ${ZARVO_ORVEL_ROOT}/test/kernel/linux_mach_test.cpp)
   set(ZARVO_ORVEL_PLATFORM_KERNEL_TESTS
     ${ZARVO_ORVEL_ROOT}/test/kernel/clocks_kernel_contract_test.cpp
-    ${ZARVO_ORVEL_ROOT}/test/kernel/posix_kernel_reference.cpp
+    ${ZARVO_ORVEL_ROOT}/test/support/posix_kernel_reference.cpp
     ${ZARVO_ORVEL_ROOT}/test/kernel/clocks_kernel_test.cpp)
 elseif(WIN32 OR CMAKE_SYSTEM_NAME STREQUAL "Windows")
   # Not inline: the timebase is the counter's frequency, nothing the
@@ -94,12 +94,12 @@ elseif(WIN32 OR CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(ZARVO_ORVEL_PLATFORM_INLINE OFF)
   set(ZARVO_ORVEL_PLATFORM_TESTS
     ${ZARVO_ORVEL_ROOT}/test/kernel/mach_layer_contract_test.cpp
-    ${ZARVO_ORVEL_ROOT}/test/kernel/windows_mach_reference.cpp
-    ${ZARVO_ORVEL_ROOT}/test/kernel/windows_kernel_reference.cpp
+    ${ZARVO_ORVEL_ROOT}/test/support/windows_mach_reference.cpp
+    ${ZARVO_ORVEL_ROOT}/test/support/windows_kernel_reference.cpp
     ${ZARVO_ORVEL_ROOT}/test/kernel/windows_mach_test.cpp)
   set(ZARVO_ORVEL_PLATFORM_KERNEL_TESTS
     ${ZARVO_ORVEL_ROOT}/test/kernel/clocks_kernel_contract_test.cpp
-    ${ZARVO_ORVEL_ROOT}/test/kernel/windows_kernel_reference.cpp
+    ${ZARVO_ORVEL_ROOT}/test/support/windows_kernel_reference.cpp
     ${ZARVO_ORVEL_ROOT}/test/kernel/windows_clocks_kernel_test.cpp)
   # Windows finds a program's DLLs beside it, so a top-level build puts its
   # programs and DLLs in one directory.

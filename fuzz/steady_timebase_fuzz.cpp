@@ -17,6 +17,7 @@
 #include <zarvo/system/system_error.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/clocks.hpp"
 
 #include <cerrno>
 #include <cstdint>
@@ -130,8 +131,8 @@ int run_one(std::uint8_t const* data, std::size_t size) {
         << (failure == 0 ? std::to_string(expected)
                          : "a throw with status " + std::to_string(failure));
   } catch (system_error const& e) {
-    std::string const what =
-        "orvel::steady_clock: " + system_category().message(failure);
+    std::string const what = zarvo_test::what_prefix<steady_clock>() +
+                             system_category().message(failure);
     FUZZ_CHECK(failure != 0 && e.code().value() == failure &&
                e.code().category() == system_category() && e.what() == what)
         << "now(throws()) at " << s.numer << "/" << s.denom << " threw "

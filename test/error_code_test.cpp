@@ -27,6 +27,7 @@ not_a_condition_maker make_error_condition;
 #include <zarvo/system/error_code.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/clocks.hpp"
 #include "support/comparisons.hpp"
 #include "support/fake_platform_test.hpp"
 #include "support/test_categories.hpp"
@@ -570,15 +571,22 @@ error_code failure_of(int err) {
   return ec;
 }
 
+struct failing_process_clock {
+  char const* clock;
+  error_code (*read)(int);
+};
+
+template <class Clock>
+constexpr failing_process_clock failing_process() {
+  return {zarvo_test::clock_traits<Clock>::name, &failure_of<Clock>};
+}
+
 TEST_F(ErrcFromClocks, ProcessClockFailuresMeetTheirCondition) {
-  struct {
-    char const* clock;
-    error_code (*read)(int);
-  } const clocks[] = {
-      {"process_real_cpu_clock", failure_of<orvel::process_real_cpu_clock>},
-      {"process_user_cpu_clock", failure_of<orvel::process_user_cpu_clock>},
-      {"process_system_cpu_clock", failure_of<orvel::process_system_cpu_clock>},
-      {"process_cpu_clock", failure_of<orvel::process_cpu_clock>},
+  failing_process_clock const clocks[] = {
+      failing_process<orvel::process_real_cpu_clock>(),
+      failing_process<orvel::process_user_cpu_clock>(),
+      failing_process<orvel::process_system_cpu_clock>(),
+      failing_process<orvel::process_cpu_clock>(),
   };
   struct {
     int err;

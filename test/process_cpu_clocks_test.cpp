@@ -6,7 +6,9 @@
 
 #include "fake/fake_platform.hpp"
 #include "support/assertion_report.hpp"
+#include "support/clocks.hpp"
 #include "support/fake_platform_test.hpp"
+#include "support/reading_calls.hpp"
 
 #include <gtest/gtest.h>
 
@@ -22,10 +24,11 @@ using zarvo::orvel::process_cpu_clock;
 using zarvo::orvel::process_real_cpu_clock;
 using zarvo::orvel::process_system_cpu_clock;
 using zarvo::orvel::process_user_cpu_clock;
-using zarvo::system::error_code;
-using zarvo::system::generic_category;
-using zarvo::system::system_category;
-using zarvo::system::system_error;
+
+using zarvo_test::now_ec;
+using zarvo_test::now_plain;
+using zarvo_test::reading_call;
+using zarvo_test::reading_calls;
 
 using ProcessClockTest = zarvo_test::fake_platform_test;
 using ProcessClockDeathTest = zarvo_test::fake_platform_test;
@@ -43,74 +46,46 @@ counts only(long long count) {
   return c;
 }
 
-template <class Clock, int Member>
-counts single_now() {
-  return only<Member>(Clock::now().time_since_epoch().count());
-}
-
-template <class Clock, int Member>
-counts single_now_ec(error_code& ec) {
-  return only<Member>(Clock::now(ec).time_since_epoch().count());
-}
-
 template <int Member>
 counts select_member(counts const& all) {
   return only<Member>(std::get<Member>(all));
 }
 
-counts as_counts(process_cpu_clock::times const& t) {
+template <class Clock, int Member>
+counts single_read(reading_call const& call) {
+  return only<Member>(zarvo_test::count_of<Clock>(call));
+}
+
+counts combined_read(reading_call const& call) {
+  process_cpu_clock::times const t =
+      zarvo_test::read<process_cpu_clock>(call).time_since_epoch().count();
   return counts(t.real, t.user, t.system);
 }
 
 struct clock_adapter {
   char const* name;  // the class, as the assertion report names it
-  char const* text;  // the text of its failures
-  counts (*now)();
-  counts (*now_ec)(error_code&);
+  counts (*read)(reading_call const&);
   // What this clock reports of the three process times.
   counts (*select)(counts const&);
 };
 
+template <class Clock, int Member>
+constexpr clock_adapter single() {
+  return {zarvo_test::clock_traits<Clock>::name, &single_read<Clock, Member>,
+          &select_member<Member>};
+}
+
 clock_adapter const clocks[] = {
-    {"process_real_cpu_clock", "orvel::process_real_cpu_clock",
-     &single_now<process_real_cpu_clock, 0>,
-     &single_now_ec<process_real_cpu_clock, 0>, &select_member<0>},
-    {"process_user_cpu_clock", "orvel::process_user_cpu_clock",
-     &single_now<process_user_cpu_clock, 1>,
-     &single_now_ec<process_user_cpu_clock, 1>, &select_member<1>},
-    {"process_system_cpu_clock", "orvel::process_system_cpu_clock",
-     &single_now<process_system_cpu_clock, 2>,
-     &single_now_ec<process_system_cpu_clock, 2>, &select_member<2>},
-    // Not the class name: the combined clock's failures say "process_clock".
-    {"process_cpu_clock", "orvel::process_clock",
-     [] {
-       return as_counts(process_cpu_clock::now().time_since_epoch().count());
-     },
-     [](error_code& ec) {
-       return as_counts(process_cpu_clock::now(ec).time_since_epoch().count());
-     },
+    single<process_real_cpu_clock, 0>(),
+    single<process_user_cpu_clock, 1>(),
+    single<process_system_cpu_clock, 2>(),
+    {zarvo_test::clock_traits<process_cpu_clock>::name, &combined_read,
      [](counts const& all) { return all; }},
 };
 
 // The three clocks that each report one member of the combined clock.
 clock_adapter const* const single_clocks_begin = clocks;
 clock_adapter const* const single_clocks_end = clocks + 3;
-
-struct reading_form {
-  char const* name;
-  counts (*read)(clock_adapter const&);
-};
-
-reading_form const reading_forms[] = {
-    {"now()", [](clock_adapter const& c) { return c.now(); }},
-    {"now(ec)",
-     [](clock_adapter const& c) {
-       error_code ec;
-       return c.now_ec(ec);
-     }},
-    {"now(throws())",
-     [](clock_adapter const& c) { return c.now_ec(zarvo::throws()); }},
-};
 
 struct times_reading {
   long real, utime, stime, cutime, cstime;
@@ -142,12 +117,12 @@ TEST_F(ProcessClockTest, TicksAreConvertedAtTheTickRate) {
   };
   for (auto const& c : cases) {
     for (auto const& clock : clocks) {
-      for (auto const& form : reading_forms) {
+      for (reading_call const& call : reading_calls) {
         SCOPED_TRACE(::testing::Message()
                      << "rate " << c.rate << " real " << c.t.real << ", "
-                     << clock.name << " " << form.name);
+                     << clock.name << " " << call.name);
         script(c.rate, c.t);
-        EXPECT_EQ(form.read(clock), clock.select(c.expected));
+        EXPECT_EQ(clock.read(call), clock.select(c.expected));
         // One times() and one tick-rate query, even for all three times.
         EXPECT_EQ(zarvo_test::fake::calls().times, 1);
         EXPECT_EQ(zarvo_test::fake::calls().sysconf_clk_tck, 1);
@@ -158,12 +133,11 @@ TEST_F(ProcessClockTest, TicksAreConvertedAtTheTickRate) {
 
 TEST_F(ProcessClockTest, CombinedMembersEqualTheSingleClocksOfTheSameReading) {
   script(100, {500, 40, 10, 5, 0});
-  counts const combined = clocks[3].now();
+  counts const combined = clocks[3].read(now_plain);
   for (auto c = single_clocks_begin; c != single_clocks_end; ++c) {
     SCOPED_TRACE(c->name);
-    EXPECT_EQ(c->select(combined), c->now());
-    error_code ec;
-    EXPECT_EQ(c->select(combined), c->now_ec(ec));
+    EXPECT_EQ(c->select(combined), c->read(now_plain));
+    EXPECT_EQ(c->select(combined), c->read(now_ec));
   }
 }
 
@@ -171,12 +145,12 @@ TEST_F(ProcessClockTest, TickRateIsAskedAfreshOnEveryReading) {
   for (auto const& clock : clocks) {
     SCOPED_TRACE(clock.name);
     script(100, {500, 40, 10, 5, 0});
-    counts const at_100 = clock.now();
+    counts const at_100 = clock.read(now_plain);
     zarvo_test::fake::set_clock_tick_rate(1000);
-    EXPECT_EQ(clock.now(), clock.select(counts(500000000, 45000000, 10000000)));
+    EXPECT_EQ(clock.read(now_plain),
+              clock.select(counts(500000000, 45000000, 10000000)));
     zarvo_test::fake::set_clock_tick_rate(100);
-    error_code ec;
-    EXPECT_EQ(clock.now_ec(ec), at_100);
+    EXPECT_EQ(clock.read(now_ec), at_100);
     EXPECT_EQ(zarvo_test::fake::calls().sysconf_clk_tck, 3);
   }
 }
@@ -202,9 +176,8 @@ TEST_F(ProcessClockDeathTest, TickRateAboveABillionStopsInTickFactor) {
   for (auto const& clock : clocks) {
     SCOPED_TRACE(clock.name);
     script(1000000001, visible);
-    EXPECT_DEATH(clock.now(), pattern);
-    error_code ec;
-    EXPECT_DEATH(clock.now_ec(ec), pattern);
+    EXPECT_DEATH(clock.read(now_plain), pattern);
+    EXPECT_DEATH(clock.read(now_ec), pattern);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "fake/fake_platform.hpp"
 #include "support/fake_platform_test.hpp"
+#include "support/reading_calls.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,29 +22,15 @@ namespace {
 using zarvo::orvel::steady_clock;
 using zarvo::system::error_code;
 using zarvo::system::generic_category;
-using zarvo::system::system_category;
-using zarvo::system::system_error;
 
 using SteadyClockTest = zarvo_test::fake_platform_test;
 
-// The three ways to read the clock; on success all must give the same count.
-struct reading_form {
-  char const* name;
-  long long (*read)();
-};
+using zarvo_test::reading_call;
+using zarvo_test::reading_calls;
 
-reading_form const reading_forms[] = {
-    {"now()", [] { return steady_clock::now().time_since_epoch().count(); }},
-    {"now(ec)",
-     [] {
-       error_code ec;
-       return steady_clock::now(ec).time_since_epoch().count();
-     }},
-    {"now(throws())",
-     [] {
-       return steady_clock::now(zarvo::throws()).time_since_epoch().count();
-     }},
-};
+long long read(reading_call const& call) {
+  return zarvo_test::count_of<steady_clock>(call);
+}
 
 void script_timebase(std::uint32_t numer, std::uint32_t denom,
                      std::uint64_t ticks) {
@@ -65,12 +52,12 @@ TEST_F(SteadyClockTest, EqualTimebaseGivesTheRawTickCount) {
       {1, 1, 0},
   };
   for (auto const& c : cases) {
-    for (auto const& form : reading_forms) {
+    for (reading_call const& call : reading_calls) {
       SCOPED_TRACE(::testing::Message()
                    << c.numer << "/" << c.denom << " ticks " << c.ticks << " "
-                   << form.name);
+                   << call.name);
       script_timebase(c.numer, c.denom, c.ticks);
-      EXPECT_EQ(form.read(), static_cast<long long>(c.ticks));
+      EXPECT_EQ(read(call), static_cast<long long>(c.ticks));
       EXPECT_EQ(zarvo_test::fake::calls().mach_timebase_info, 1);
       EXPECT_EQ(zarvo_test::fake::calls().mach_absolute_time, 1);
     }
@@ -100,12 +87,12 @@ TEST_F(SteadyClockTest, UnequalTimebaseScalesAndTruncates) {
       {1953125, 8388608, 1, 0},
   };
   for (auto const& c : cases) {
-    for (auto const& form : reading_forms) {
+    for (reading_call const& call : reading_calls) {
       SCOPED_TRACE(::testing::Message()
                    << c.numer << "/" << c.denom << " ticks " << c.ticks << " "
-                   << form.name);
+                   << call.name);
       script_timebase(c.numer, c.denom, c.ticks);
-      EXPECT_EQ(form.read(), c.expected);
+      EXPECT_EQ(read(call), c.expected);
     }
   }
 }
@@ -121,13 +108,13 @@ TEST_F(SteadyClockTest, QueriesTheTimebaseAfreshOnEveryReading) {
       {1, 3, 2},
   };
   for (auto const& c : cases) {
-    for (auto const& form : reading_forms) {
+    for (reading_call const& call : reading_calls) {
       SCOPED_TRACE(::testing::Message()
-                   << c.numer << "/" << c.denom << " " << form.name);
+                   << c.numer << "/" << c.denom << " " << call.name);
       script_timebase(c.numer, c.denom, 42);
       // Three readings in a row: nothing from the first may be reused.
       for (int i = 1; i <= 3; ++i) {
-        form.read();
+        read(call);
         EXPECT_EQ(zarvo_test::fake::calls().mach_timebase_info,
                   i * c.timebase_queries);
         EXPECT_EQ(zarvo_test::fake::calls().mach_absolute_time, i);

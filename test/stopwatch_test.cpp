@@ -5,6 +5,7 @@
 #include <zarvo/orvel/stopwatch.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/clocks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -456,7 +457,9 @@ TEST_F(StopwatchTest, ThrowsFormThrowsTheClocksFailure) {
       ADD_FAILURE() << "nothing thrown";
     } catch (system_error const& e) {
       EXPECT_EQ(e.code(), error_code(EIO, system_category()));
-      EXPECT_EQ(std::string(e.what()).rfind("orvel::process_clock: ", 0), 0u)
+      EXPECT_EQ(std::string(e.what()).rfind(
+                    zarvo_test::what_prefix<orvel::process_cpu_clock>(), 0),
+                0u)
           << e.what();
     }
   }
@@ -470,7 +473,10 @@ TEST_F(StopwatchTest, ThrowsFormThrowsTheClocksFailure) {
     ADD_FAILURE() << "nothing thrown";
   } catch (system_error const& e) {
     EXPECT_EQ(e.code(), error_code(EINVAL, system_category()));
-    EXPECT_EQ(std::string(e.what()).rfind("orvel::thread_clock: ", 0), 0u);
+    EXPECT_EQ(std::string(e.what()).rfind(
+                  zarvo_test::what_prefix<orvel::thread_clock>(), 0),
+              0u)
+        << e.what();
   }
 }
 

@@ -10,6 +10,8 @@
 #include <zarvo/throw_exception.hpp>
 
 #include "fake/fake_platform.hpp"
+#include "support/clocks.hpp"
+#include "support/failing_clocks.hpp"
 #include "support/user_error_enums.hpp"
 
 #include <gtest/gtest.h>
@@ -39,14 +41,20 @@ class SystemErrorTest : public ::testing::Test {
 
 std::string message_of(int ev) { return std::strerror(ev); }
 
+// Failure texts of two clocks, from the list of the clocks.
+char const* const thread_text =
+    zarvo_test::clock_traits<zarvo::orvel::thread_clock>::text;
+char const* const steady_text =
+    zarvo_test::clock_traits<zarvo::orvel::steady_clock>::text;
+
 TEST_F(SystemErrorTest, WhatIsTheTextThenTheCategoryMessage) {
   struct {
     int ev;
     char const* text;
-    char const* expected_prefix;
+    std::string expected_prefix;
   } const cases[] = {
-      {EINVAL, "orvel::thread_clock", "orvel::thread_clock: "},
-      {5, "orvel::steady_clock", "orvel::steady_clock: "},
+      {EINVAL, thread_text, std::string(thread_text) + ": "},
+      {5, steady_text, std::string(steady_text) + ": "},
       // No text, no separator: the message alone.
       {EINVAL, "", ""},
   };
@@ -58,7 +66,7 @@ TEST_F(SystemErrorTest, WhatIsTheTextThenTheCategoryMessage) {
 }
 
 TEST_F(SystemErrorTest, CodeIsTheValueAndCategoryItWasBuiltFrom) {
-  system_error const e(EINVAL, system_category(), "orvel::thread_clock");
+  system_error const e(EINVAL, system_category(), thread_text);
   EXPECT_EQ(e.code().value(), EINVAL);
   EXPECT_TRUE(e.code().category() == system_category());
   EXPECT_TRUE(e.code().failed());
@@ -69,8 +77,9 @@ TEST_F(SystemErrorTest, CodeIsTheValueAndCategoryItWasBuiltFrom) {
 }
 
 TEST_F(SystemErrorTest, SecondWhatReturnsTheSamePointerWithoutComposing) {
-  system_error const e(EINVAL, system_category(), "orvel::thread_clock");
-  std::string const expected = "orvel::thread_clock: " + message_of(EINVAL);
+  system_error const e(EINVAL, system_category(), thread_text);
+  std::string const expected =
+      std::string(thread_text) + ": " + message_of(EINVAL);
   int const strerror_before = zarvo_test::fake::calls().strerror;
   char const* const first = e.what();
   EXPECT_EQ(zarvo_test::fake::calls().strerror, strerror_before + 1);
@@ -81,9 +90,10 @@ TEST_F(SystemErrorTest, SecondWhatReturnsTheSamePointerWithoutComposing) {
 }
 
 TEST_F(SystemErrorTest, CopyMadeBeforeWhatComposesItsOwnMessage) {
-  system_error const original(EINVAL, system_category(), "orvel::thread_clock");
+  system_error const original(EINVAL, system_category(), thread_text);
   system_error const copy(original);
-  std::string const expected = "orvel::thread_clock: " + message_of(EINVAL);
+  std::string const expected =
+      std::string(thread_text) + ": " + message_of(EINVAL);
   int const strerror_before = zarvo_test::fake::calls().strerror;
   char const* const copy_what = copy.what();
   EXPECT_EQ(zarvo_test::fake::calls().strerror, strerror_before + 1);
@@ -95,7 +105,7 @@ TEST_F(SystemErrorTest, CopyMadeBeforeWhatComposesItsOwnMessage) {
 }
 
 TEST_F(SystemErrorTest, CopyMadeAfterWhatCarriesTheComposedMessage) {
-  system_error const original(EINVAL, system_category(), "orvel::thread_clock");
+  system_error const original(EINVAL, system_category(), thread_text);
   char const* const original_what = original.what();
   system_error const copy(original);
   int const strerror_before = zarvo_test::fake::calls().strerror;
@@ -108,49 +118,33 @@ TEST_F(SystemErrorTest, CopyMadeAfterWhatCarriesTheComposedMessage) {
 
 TEST_F(SystemErrorTest, MissingPlatformMessageReadsUnknownError) {
   zarvo_test::fake::strerror_returns_null();
-  system_error const e(EINVAL, system_category(), "orvel::thread_clock");
-  EXPECT_STREQ(e.what(), "orvel::thread_clock: Unknown error");
+  system_error const e(EINVAL, system_category(), thread_text);
+  EXPECT_EQ(e.what(), std::string(thread_text) + ": Unknown error");
   system_error const bare(EINVAL, system_category(), "");
   EXPECT_STREQ(bare.what(), "Unknown error");
 }
 
-// A clock in each of the library's translation units, made to fail, with
-// the value and text of its failure.
-struct failing_clock {
-  char const* name;
-  void (*script)();
-  void (*read)();
-  int value;
-  char const* text;
-};
-
-failing_clock const failing_clocks[] = {
-    {"steady_clock", [] { zarvo_test::fake::set_timebase_statuses({5}); },
-     [] { zarvo::orvel::steady_clock::now(zarvo::throws()); }, 5,
-     "orvel::steady_clock"},
-    {"thread_clock", [] { zarvo_test::fake::fail_thread_info(5); },
-     [] { zarvo::orvel::thread_clock::now(zarvo::throws()); }, EINVAL,
-     "orvel::thread_clock"},
-    {"process_user_cpu_clock", [] { zarvo_test::fake::fail_times(EFAULT); },
-     [] { zarvo::orvel::process_user_cpu_clock::now(zarvo::throws()); }, EFAULT,
-     "orvel::process_user_cpu_clock"},
-    {"process_cpu_clock", [] { zarvo_test::fake::fail_times(EFAULT); },
-     [] { zarvo::orvel::process_cpu_clock::now(zarvo::throws()); }, EFAULT,
-     "orvel::process_clock"},
-};
+// Every clock of the shared table, made to fail the first of its ways.
+template <class F>
+void for_each_first_failure(F f) {
+  for (zarvo_test::failing_clock const& clock : zarvo_test::failing_clocks) {
+    SCOPED_TRACE(clock.name);
+    zarvo_test::failure_trigger const& trigger = clock.triggers[0];
+    zarvo_test::arm(trigger);
+    f(clock, trigger);
+  }
+}
 
 TEST_F(SystemErrorTest, ClockFailureCaughtAsRuntimeErrorGivesTheComposedText) {
-  for (auto const& clock : failing_clocks) {
-    SCOPED_TRACE(clock.name);
-    zarvo_test::fake::reset();
-    clock.script();
+  for_each_first_failure([](zarvo_test::failing_clock const& clock,
+                            zarvo_test::failure_trigger const& trigger) {
     try {
-      clock.read();
+      clock.now_ec(zarvo::throws());
       ADD_FAILURE() << "nothing was thrown";
     } catch (std::runtime_error const& e) {
-      EXPECT_EQ(e.what(), clock.text + (": " + message_of(clock.value)));
+      EXPECT_EQ(e.what(), clock.text + (": " + message_of(trigger.value)));
     }
-  }
+  });
 }
 
 // Makes each clock of the table fail, and calls check() inside the handler
@@ -158,19 +152,17 @@ TEST_F(SystemErrorTest, ClockFailureCaughtAsRuntimeErrorGivesTheComposedText) {
 // threw; a clock that throws nothing fails the test.
 template <class F>
 void for_each_thrown(F check) {
-  for (auto const& clock : failing_clocks) {
-    SCOPED_TRACE(clock.name);
-    zarvo_test::fake::reset();
-    clock.script();
+  for_each_first_failure([&check](zarvo_test::failing_clock const& clock,
+                                  zarvo_test::failure_trigger const&) {
     bool thrown = false;
     try {
-      clock.read();
+      clock.now_ec(zarvo::throws());
     } catch (...) {
       thrown = true;
       check();
     }
     EXPECT_TRUE(thrown);
-  }
+  });
 }
 
 // Whether the exception being handled is caught by a handler for T; called

@@ -6,6 +6,7 @@
 
 #include "fake/fake_platform.hpp"
 #include "support/fake_platform_test.hpp"
+#include "support/reading_calls.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,31 +18,15 @@
 namespace {
 
 using zarvo::orvel::thread_clock;
-using zarvo::system::error_code;
-using zarvo::system::generic_category;
-using zarvo::system::system_category;
-using zarvo::system::system_error;
 
 using ThreadClockTest = zarvo_test::fake_platform_test;
 
-// The three ways to read the clock; on success all must give the same count.
-struct reading_form {
-  char const* name;
-  long long (*read)();
-};
+using zarvo_test::reading_call;
+using zarvo_test::reading_calls;
 
-reading_form const reading_forms[] = {
-    {"now()", [] { return thread_clock::now().time_since_epoch().count(); }},
-    {"now(ec)",
-     [] {
-       error_code ec;
-       return thread_clock::now(ec).time_since_epoch().count();
-     }},
-    {"now(throws())",
-     [] {
-       return thread_clock::now(zarvo::throws()).time_since_epoch().count();
-     }},
-};
+long long read(reading_call const& call) {
+  return zarvo_test::count_of<thread_clock>(call);
+}
 
 constexpr long long ns_per_s = 1000000000LL;
 constexpr long long ns_per_us = 1000LL;
@@ -68,22 +53,22 @@ TEST_F(ThreadClockTest, ReadingIsUserPlusSystemTimeInNanoseconds) {
       {"microseconds beyond a second", 0, 1500000, 0, 0, 1500000000LL},
   };
   for (auto const& c : cases) {
-    for (auto const& form : reading_forms) {
-      SCOPED_TRACE(::testing::Message() << c.name << ", " << form.name);
+    for (reading_call const& call : reading_calls) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", " << call.name);
       zarvo_test::fake::reset();
       zarvo_test::fake::set_thread_times(c.user_s, c.user_us, c.system_s,
                                          c.system_us);
-      EXPECT_EQ(form.read(), c.expected);
+      EXPECT_EQ(read(call), c.expected);
     }
   }
 }
 
 TEST_F(ThreadClockTest, AsksForTheBasicRecordOfTheCallingThread) {
-  for (auto const& form : reading_forms) {
-    SCOPED_TRACE(form.name);
+  for (reading_call const& call : reading_calls) {
+    SCOPED_TRACE(call.name);
     zarvo_test::fake::reset();
     for (int i = 1; i <= 2; ++i) {
-      form.read();
+      read(call);
       zarvo_test::fake::thread_info_request const request =
           zarvo_test::fake::last_thread_info_request();
       EXPECT_EQ(request.flavor, 3u);  // THREAD_BASIC_INFO

@@ -3,9 +3,13 @@
 // this header gives it the calls. On Darwin they are the system's own; on
 // any other platform this project supplies them in a layer of its own
 // (src/platform/<platform>_mach.cpp) with the same names, types and
-// meanings, so only this header, and cmake/platform.cmake in the build,
-// know one system from another. A new platform is a branch below, a
-// branch there, and its layer.
+// meanings, so in the library's code only this header knows one system
+// from another. The build names the platform in cmake/platform.cmake, and
+// the top-level CMakeLists.txt and the test folders' CMakeLists.txt files
+// branch on it too. A new platform is a branch below, its layer, and the
+// files docs/maintainers.md lists under "Where to change what" (among them
+// test/packaging/unsupported_targets.cmake, which holds it refused until
+// then).
 //
 // The clocks also call POSIX functions (gettimeofday, times, sysconf)
 // straight from the C library. Linux's layer supplies times() as well: the

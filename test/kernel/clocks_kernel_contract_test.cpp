@@ -1,13 +1,13 @@
 // What every platform's clocks must do against the real system, whatever
 // layer supplies their calls: each reading lies between the system's own
-// readings of the same quantity around it (kernel/kernel_reference.hpp,
+// readings of the same quantity around it (support/kernel_reference.hpp,
 // one adaptor per platform), never decreases where the clock is steady,
 // and moves with the work it measures and nothing else. What only one
 // platform has (a waited-for child's time, fork) is in that platform's
 // kernel test file.
 #include <zarvo/orvel.hpp>
 
-#include "kernel/kernel_reference.hpp"
+#include "support/kernel_reference.hpp"
 
 #include <gtest/gtest.h>
 

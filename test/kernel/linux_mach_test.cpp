@@ -2,11 +2,11 @@
 // meets (mach_layer_contract_test.cpp, over linux_mach_reference.cpp): the
 // timebase of its nanosecond ticks, times() and the thread record from the
 // kernel's clocks, and ports across fork().
-#include "kernel/kernel_reference.hpp"
-#include "kernel/mach_layer_reference.hpp"
-#include "kernel/thread_record.hpp"
 #include "platform/c_library.hpp"
 #include "platform/mach.hpp"
+#include "support/kernel_reference.hpp"
+#include "support/mach_layer_reference.hpp"
+#include "support/thread_record.hpp"
 #include "support/thread_sanitizer.hpp"
 
 #include <gtest/gtest.h>

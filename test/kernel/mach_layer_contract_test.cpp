@@ -1,14 +1,14 @@
 // What every platform layer of ours must do, whatever system it reads
-// (kernel/mach_layer_reference.hpp is the one adaptor per layer): ticks lie
+// (support/mach_layer_reference.hpp is the one adaptor per layer): ticks lie
 // between the system's own readings around them, with a timebase query
 // before them or alone; a port names its thread for every thread of the
 // process; and what the layer cannot answer it refuses, with a status and
 // never a record it made up. What only one layer has is in its own test
 // file (linux_mach_test.cpp, windows_mach_test.cpp).
-#include "kernel/kernel_reference.hpp"
-#include "kernel/mach_layer_reference.hpp"
-#include "kernel/thread_record.hpp"
 #include "platform/mach.hpp"
+#include "support/kernel_reference.hpp"
+#include "support/mach_layer_reference.hpp"
+#include "support/thread_record.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // contract every layer meets (mach_layer_contract_test.cpp, over
 // windows_mach_reference.cpp): what it answers, held to the Win32 calls it
 // reads, and its arithmetic at the edges no clock reaches today.
-#include "kernel/thread_record.hpp"
 #include "platform/mach.hpp"
 #include "platform/windows_kernel.hpp"
+#include "support/thread_record.hpp"
 #include "support/windows_import_patch.hpp"
 #include "support/windows_system.hpp"
 

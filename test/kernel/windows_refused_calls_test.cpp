@@ -10,6 +10,7 @@
 #include <zarvo/orvel.hpp>
 #include <zarvo/throw_exception.hpp>
 
+#include "support/clocks.hpp"
 #include "support/refusable_clocks.hpp"
 #include "support/windows_import_patch.hpp"
 #include "support/windows_system.hpp"
@@ -17,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -87,16 +88,16 @@ std::string describe(refusable_clock const& c, refusal const& r) {
                        : " answered with nothing written");
 }
 
+template <std::size_t Count>
 void expect_refusals(char const* function, void* replacement,
-                     refusable_clock const* clocks, std::size_t count,
-                     bool maps_error) {
-  for (std::size_t i = 0; i < count; ++i) {
+                     refusable_clock const (&clocks)[Count], bool maps_error) {
+  for (refusable_clock const& clock : clocks) {
     for (refusal const& r : refusals) {
-      SCOPED_TRACE(describe(clocks[i], r));
+      SCOPED_TRACE(describe(clock, r));
       current = r.given;
       import_patch const patch(function, replacement);
       ASSERT_TRUE(patch.patched()) << "the DLL does not import " << function;
-      EXPECT_EQ(check_refused(clocks[i], maps_error ? r.expected : EINVAL), "");
+      EXPECT_EQ(check_refused(clock, maps_error ? r.expected : EINVAL), "");
     }
   }
 }
@@ -105,31 +106,31 @@ void expect_refusals(char const* function, void* replacement,
 
 TEST(WindowsRefusedCalls, RefusedProcessTimesIsAFailureOfEveryProcessClock) {
   expect_refusals("GetProcessTimes", address_of(&times_of),
-                  zarvo_test::process_clocks, 4, true);
+                  zarvo_test::process_clocks, true);
 }
 
 // The thread clock reports every failure of the thread query as EINVAL.
 TEST(WindowsRefusedCalls, RefusedThreadTimesIsAThreadClockFailure) {
-  expect_refusals("GetThreadTimes", address_of(&times_of), &thread_clock, 1,
-                  false);
+  expect_refusals("GetThreadTimes", address_of(&times_of),
+                  zarvo_test::thread_clocks, false);
 }
 
 // The timebase query, made before every tick read, reads the frequency and
 // the counter, so either refusal is the steady clock's failure.
 TEST(WindowsRefusedCalls, RefusedCounterIsASteadyClockFailure) {
   expect_refusals("QueryPerformanceFrequency", address_of(&counter_frequency),
-                  &steady_clock, 1, true);
+                  zarvo_test::steady_clocks, true);
   expect_refusals("QueryPerformanceCounter", address_of(&counter),
-                  &steady_clock, 1, true);
+                  zarvo_test::steady_clocks, true);
 }
 
 // The process real time is the counter: its refusal is every process
 // clock's failure, never a real time made up without it.
 TEST(WindowsRefusedCalls, RefusedCounterIsAFailureOfEveryProcessClock) {
   expect_refusals("QueryPerformanceFrequency", address_of(&counter_frequency),
-                  zarvo_test::process_clocks, 4, true);
+                  zarvo_test::process_clocks, true);
   expect_refusals("QueryPerformanceCounter", address_of(&counter),
-                  zarvo_test::process_clocks, 4, true);
+                  zarvo_test::process_clocks, true);
 }
 
 // The precise calendar time has no failure to report; one that writes
@@ -181,7 +182,11 @@ TEST(WindowsRefusedCalls, AThrownFailureCrossesTheDllAsEachOfItsClasses) {
       copy->rethrow();
     } catch (system_error const& again) {
       EXPECT_EQ(again.code().value(), EACCES);
-      EXPECT_EQ(std::strncmp(again.what(), "orvel::process_clock: ", 22), 0);
+      EXPECT_EQ(
+          std::string(again.what())
+              .rfind(zarvo_test::what_prefix<orvel::process_cpu_clock>(), 0),
+          0u)
+          << again.what();
     }
   }
 }

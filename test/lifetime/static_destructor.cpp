@@ -15,10 +15,13 @@
 #include <zarvo/orvel.hpp>
 #include <zarvo/system/error_code.hpp>
 
+#include "support/clocks.hpp"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <time.h>
 
@@ -88,15 +91,14 @@ void use_everything(char const* when) {
   check(ec.category() == system_category(), "the library's system category");
   check_category(ec.default_error_condition().category(), "generic");
 
-  ec.assign(EIO, system_category());
-  orvel::system_clock::now(ec);
-  check(!ec.failed(), "system_clock::now(ec) clears ec");
-  ec.assign(EIO, system_category());
-  orvel::thread_clock::now(ec);
-  check(!ec.failed(), "thread_clock::now(ec) clears ec");
-  ec.assign(EIO, system_category());
-  orvel::process_cpu_clock::now(ec);
-  check(!ec.failed(), "process_cpu_clock::now(ec) clears ec");
+  zarvo_test::for_each_clock([&ec](auto clock) {
+    using Clock = typename decltype(clock)::type;
+    ec.assign(EIO, system_category());
+    Clock::now(ec);
+    check(!ec.failed(), (std::string(zarvo_test::clock_traits<Clock>::name) +
+                         "::now(ec) clears ec")
+                            .c_str());
+  });
 }
 
 struct checks_at_exit {

@@ -10,6 +10,7 @@
 // A real error_code needs no memory: with the allocator armed, the failure
 // is stored in it and nothing is thrown or allocated.
 #include "fake/fake_platform.hpp"
+#include "support/captured_exception.hpp"
 #include "support/failing_allocator.hpp"
 #include "support/failing_clocks.hpp"
 #include "support/fake_platform_test.hpp"
@@ -22,6 +23,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <exception>
 #include <new>
 #include <string>
 
@@ -61,72 +63,38 @@ using zarvo_test::for_each_failure;
 
 zarvo_test::reading const zero_reading = {{0, 0, 0}};
 
-enum class outcome {
-  returned,
-  system_error,
-  bad_alloc,
-  system_error_despite_failed_allocation,
-  bad_alloc_without_failed_allocation,
-  other_exception
-};
+using zarvo_test::outcome;
 
-char const* name(outcome o) {
-  switch (o) {
-    case outcome::returned:
-      return "returned";
-    case outcome::system_error:
-      return "system_error";
-    case outcome::bad_alloc:
-      return "std::bad_alloc";
-    case outcome::system_error_despite_failed_allocation:
-      return "system_error although an allocation failed";
-    case outcome::bad_alloc_without_failed_allocation:
-      return "std::bad_alloc although no allocation failed";
-    case outcome::other_exception:
-      return "another exception";
-  }
-  return "?";
-}
-
-// One throwing call with the n-th allocation failing (n == 0: none fails).
+// One throwing call with the n-th allocation failing (n == 0: none fails):
+// what left it, and the system_error it threw, caught as such.
 struct attempt {
-  outcome result = outcome::other_exception;
-  std::size_t made = 0;  // allocations until the exception left the call
-  int value = 0;
-  bool system_category_kept = false;
-  char what[128] = {};
+  zarvo_test::armed_run run;
+  std::exception_ptr thrown;
 };
 
 attempt throwing_call(failing_clock const& clock,
                       failure_trigger const& trigger, std::size_t n) {
   zarvo_test::arm(trigger);
   attempt a;
-  std::size_t const start = zarvo_test::allocation_count();
-  {
-    zarvo_test::scoped_allocation_failure armed(n);
-    try {
-      clock.now_ec(zarvo::throws());
-      a.result = outcome::returned;
-    } catch (system_error const& e) {
-      bool const fired = n != 0 && armed.fired();
-      zarvo_test::disarm();
-      a.made = zarvo_test::allocation_count() - start;
-      a.result = fired ? outcome::system_error_despite_failed_allocation
-                       : outcome::system_error;
-      a.value = e.code().value();
-      a.system_category_kept = e.code().category() == system_category();
-      std::strncpy(a.what, e.what(), sizeof a.what - 1);
-    } catch (std::bad_alloc const&) {
-      a.made = zarvo_test::allocation_count() - start;
-      a.result = n != 0 && armed.fired()
-                     ? outcome::bad_alloc
-                     : outcome::bad_alloc_without_failed_allocation;
-    } catch (...) {
-      a.result = outcome::other_exception;
-    }
-  }
+  a.run = zarvo_test::run_failing(n, [&] {
+    a.thrown = zarvo_test::capture_as<system_error>(
+        [&] { clock.now_ec(zarvo::throws()); });
+  });
   zarvo_test::fake::reset();
   return a;
+}
+
+// What a call's system_error must be: the trigger's value in the system
+// category, and the clock's text with the category's message.
+void expect_failure_of(attempt const& a, failing_clock const& clock,
+                       failure_trigger const& trigger) {
+  ASSERT_STREQ(name(a.run.result), name(outcome::completed));
+  ASSERT_TRUE(a.thrown) << "nothing was thrown";
+  system_error const& e = zarvo_test::object_in<system_error>(a.thrown);
+  EXPECT_EQ(e.code().value(), trigger.value);
+  EXPECT_TRUE(e.code().category() == system_category());
+  EXPECT_EQ(std::string(e.what()),
+            std::string(clock.text) + ": " + std::strerror(trigger.value));
 }
 
 using ClockAllocationFailure = zarvo_test::fake_platform_test;
@@ -135,27 +103,20 @@ TEST_F(ClockAllocationFailure, EveryAllocationOfEveryThrowingPath) {
   for_each_failure(
       [](failing_clock const& clock, failure_trigger const& trigger) {
         attempt const counted = throwing_call(clock, trigger, 0);
-        ASSERT_STREQ(name(counted.result), name(outcome::system_error));
-        EXPECT_EQ(counted.value, trigger.value);
-        EXPECT_TRUE(counted.system_category_kept);
-        std::string const expected_what =
-            std::string(clock.text) + ": " + std::strerror(trigger.value);
-        EXPECT_EQ(std::string(counted.what), expected_what);
+        expect_failure_of(counted, clock, trigger);
         // The construction text at least is copied; a path that stopped
         // allocating would prove nothing here.
-        ASSERT_GE(counted.made, 1u);
+        ASSERT_GE(counted.run.made, 1u);
 
         // One past the last allocation, the path must run through again.
-        for (std::size_t n = 1; n <= counted.made + 1; ++n) {
+        for (std::size_t n = 1; n <= counted.run.made + 1; ++n) {
           SCOPED_TRACE("allocation " + std::to_string(n) + " of " +
-                       std::to_string(counted.made));
+                       std::to_string(counted.run.made));
           attempt const a = throwing_call(clock, trigger, n);
-          if (n <= counted.made) {
-            EXPECT_STREQ(name(a.result), name(outcome::bad_alloc));
+          if (n <= counted.run.made) {
+            EXPECT_STREQ(name(a.run.result), name(outcome::bad_alloc));
           } else {
-            EXPECT_STREQ(name(a.result), name(outcome::system_error));
-            EXPECT_EQ(a.value, trigger.value);
-            EXPECT_EQ(std::string(a.what), expected_what);
+            expect_failure_of(a, clock, trigger);
           }
         }
         EXPECT_FALSE(leaks_found());

@@ -8,6 +8,7 @@
 // objects unarmed, runs only the operation itself under `attempt::run`, and
 // checks afterwards.
 #include "support/captured_exception.hpp"
+#include "support/clocks.hpp"
 #include "support/failing_allocator.hpp"
 
 #include <zarvo/exception/exception.hpp>
@@ -89,22 +90,7 @@ class cloning_container final : public error_info_container {
   static inline int live_count = 0;
 };
 
-// What a path's operation did under one armed allocator.
-enum class outcome { completed, bad_alloc, failure_swallowed, other_exception };
-
-char const* name(outcome o) {
-  switch (o) {
-    case outcome::completed:
-      return "completed";
-    case outcome::bad_alloc:
-      return "std::bad_alloc";
-    case outcome::failure_swallowed:
-      return "failed allocation swallowed";
-    case outcome::other_exception:
-      return "another exception";
-  }
-  return "?";
-}
+using zarvo_test::outcome;
 
 // One run of a path: the n-th allocation of the operation fails (n == 0:
 // none does, and the allocations are only counted).
@@ -115,21 +101,10 @@ class attempt {
   // Runs op with the allocator armed for exactly its duration.
   template <class F>
   void run(F&& op) {
-    std::size_t const start = zarvo_test::allocation_count();
-    {
-      zarvo_test::scoped_allocation_failure armed(fail_at);
-      try {
-        op();
-        result = fail_at != 0 && armed.fired() ? outcome::failure_swallowed
-                                               : outcome::completed;
-      } catch (std::bad_alloc const&) {
-        result = fail_at != 0 && armed.fired() ? outcome::bad_alloc
-                                               : outcome::other_exception;
-      } catch (...) {
-        result = outcome::other_exception;
-      }
-    }
-    made = zarvo_test::allocation_count() - start;
+    zarvo_test::armed_run const r =
+        zarvo_test::run_failing(fail_at, std::forward<F>(op));
+    result = r.result;
+    made = r.made;
   }
 
   bool failed() const { return result == outcome::bad_alloc; }
@@ -141,6 +116,7 @@ class attempt {
 };
 
 using zarvo_test::capture;
+using zarvo_test::capture_as;
 using zarvo_test::object_in;
 
 // ---------------------------------------------------------------------------
@@ -150,11 +126,7 @@ void throw_exception_path(attempt& a) {
   string_error const e(payload_text);
   std::exception_ptr thrown;
   a.run([&] {
-    try {
-      zarvo::throw_exception(e);
-    } catch (zarvo::exception const&) {
-      thrown = std::current_exception();
-    }
+    thrown = capture_as<zarvo::exception>([&] { zarvo::throw_exception(e); });
   });
   if (!a.failed()) {
     ASSERT_TRUE(thrown);
@@ -171,11 +143,7 @@ void throw_exception_with_info_path(attempt& a) {
   e.info.adopt(c);
   std::exception_ptr thrown;
   a.run([&] {
-    try {
-      zarvo::throw_exception(e);
-    } catch (zarvo::exception const&) {
-      thrown = std::current_exception();
-    }
+    thrown = capture_as<zarvo::exception>([&] { zarvo::throw_exception(e); });
   });
   if (!a.failed()) {
     ASSERT_TRUE(thrown);
@@ -207,17 +175,22 @@ void expect_unchanged(std::exception_ptr const& thrown,
   }
 }
 
+// x's clone, made under a: null exactly where a failed allocation stopped
+// it.
+std::unique_ptr<clone_base> clone_under(attempt& a, clone_base const& x) {
+  std::unique_ptr<clone_base> copy;
+  a.run([&] { copy.reset(x.clone()); });
+  EXPECT_EQ(copy == nullptr, a.failed());
+  return copy;
+}
+
 void clone_path(attempt& a, bool with_info) {
   std::exception_ptr const thrown = thrown_wrapper(with_info);
   clone_base const& x = object_in<clone_base>(thrown);
   error_info_container* const info =
       object_in<zarvo::exception>(thrown).info.get();
-  std::unique_ptr<clone_base> copy;
-  a.run([&] { copy.reset(x.clone()); });
-  if (a.failed()) {
-    EXPECT_EQ(copy, nullptr);
-  } else {
-    ASSERT_NE(copy, nullptr);
+  std::unique_ptr<clone_base> copy = clone_under(a, x);
+  if (copy) {
     EXPECT_EQ(dynamic_cast<string_error&>(*copy).payload, payload_text);
   }
   copy.reset();
@@ -230,13 +203,7 @@ void rethrow_path(attempt& a, bool with_info) {
   error_info_container* const info =
       object_in<zarvo::exception>(thrown).info.get();
   std::exception_ptr again;
-  a.run([&] {
-    try {
-      x.rethrow();
-    } catch (clone_base const&) {
-      again = std::current_exception();
-    }
-  });
+  a.run([&] { again = capture_as<clone_base>([&] { x.rethrow(); }); });
   if (!a.failed()) {
     ASSERT_TRUE(again);
     EXPECT_EQ(object_in<string_error>(again).payload, payload_text);
@@ -270,12 +237,10 @@ std::string composed_text() {
 void system_error_throw_path(attempt& a) {
   std::exception_ptr thrown;
   a.run([&] {
-    try {
+    thrown = capture_as<system_error>([&] {
       zarvo::throw_exception(system_error(
           EINVAL, zarvo::system::system_category(), operation_text.c_str()));
-    } catch (system_error const&) {
-      thrown = std::current_exception();
-    }
+    });
   });
   if (!a.failed()) {
     ASSERT_TRUE(thrown);
@@ -286,12 +251,8 @@ void system_error_throw_path(attempt& a) {
 void system_error_clone_path(attempt& a) {
   std::exception_ptr const thrown = thrown_system_error(true);
   clone_base const& x = object_in<clone_base>(thrown);
-  std::unique_ptr<clone_base> copy;
-  a.run([&] { copy.reset(x.clone()); });
-  if (a.failed()) {
-    EXPECT_EQ(copy, nullptr);
-  } else {
-    ASSERT_NE(copy, nullptr);
+  std::unique_ptr<clone_base> const copy = clone_under(a, x);
+  if (copy) {
     EXPECT_EQ(dynamic_cast<system_error&>(*copy).what(), composed_text());
   }
   EXPECT_EQ(object_in<system_error>(thrown).what(), composed_text());
@@ -301,13 +262,7 @@ void system_error_rethrow_path(attempt& a) {
   std::exception_ptr const thrown = thrown_system_error(true);
   clone_base const& x = object_in<clone_base>(thrown);
   std::exception_ptr again;
-  a.run([&] {
-    try {
-      x.rethrow();
-    } catch (system_error const&) {
-      again = std::current_exception();
-    }
-  });
+  a.run([&] { again = capture_as<system_error>([&] { x.rethrow(); }); });
   if (!a.failed()) {
     ASSERT_TRUE(again);
     EXPECT_EQ(object_in<system_error>(again).what(), composed_text());
@@ -417,8 +372,9 @@ TEST(ExceptionAllocationFailure, WhatComposesWithOneAllocation) {
     char const* text;
     int value;
   } const cases[] = {
-      {"orvel::thread_clock", EINVAL},
-      {"orvel::process_system_cpu_clock", EFAULT},
+      {zarvo_test::clock_traits<zarvo::orvel::thread_clock>::text, EINVAL},
+      {zarvo_test::clock_traits<zarvo::orvel::process_system_cpu_clock>::text,
+       EFAULT},
       {"an operation text well beyond any short-string buffer", ENOSYS},
   };
   for (auto const& c : cases) {

@@ -11,11 +11,14 @@
 #include <zarvo/orvel.hpp>
 #include <zarvo/system/error_code.hpp>
 
+#include "support/clocks.hpp"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -72,8 +75,9 @@ namespace {
 template <class Clock>
 void read_plain(void* fn) {
   using plain = typename Clock::time_point (*)();
-  volatile auto r = reinterpret_cast<plain>(fn)().time_since_epoch();
-  (void)r;
+  typename Clock::time_point const t = reinterpret_cast<plain>(fn)();
+  volatile bool zero = t == typename Clock::time_point();
+  (void)zero;
 }
 
 template <class Clock>
@@ -86,30 +90,37 @@ void read_ec(void* fn) {
 }
 
 struct entry_point {
-  char const* name;
-  char const* symbol;
+  std::string name;
+  std::string symbol;
   void (*read)(void* fn);
 };
 
-entry_point const entry_points[] = {
-    {"thread_clock::now()", "_ZN5zarvo5orvel12thread_clock3nowEv",
-     &read_plain<orvel::thread_clock>},
-    {"thread_clock::now(ec)",
-     "_ZN5zarvo5orvel12thread_clock3nowERNS_6system10error_codeE",
-     &read_ec<orvel::thread_clock>},
-    {"steady_clock::now()", "_ZN5zarvo5orvel12steady_clock3nowEv",
-     &read_plain<orvel::steady_clock>},
-    {"steady_clock::now(ec)",
-     "_ZN5zarvo5orvel12steady_clock3nowERNS_6system10error_codeE",
-     &read_ec<orvel::steady_clock>},
-    {"system_clock::now(ec)",
-     "_ZN5zarvo5orvel12system_clock3nowERNS_6system10error_codeE",
-     &read_ec<orvel::system_clock>},
-    {"process_cpu_clock::now(ec)",
-     "_ZN5zarvo5orvel17process_cpu_clock3nowERNS_6system10error_codeE",
-     &read_ec<orvel::process_cpu_clock>},
-};
-constexpr std::size_t entry_count = sizeof entry_points / sizeof *entry_points;
+// The exported name of Clock's now() taking the parameters, as the Itanium
+// C++ ABI of every glibc system mangles it.
+template <class Clock>
+std::string symbol_of(char const* parameters) {
+  std::string const name = zarvo_test::clock_traits<Clock>::name;
+  return "_ZN5zarvo5orvel" + std::to_string(name.size()) + name + "3nowE" +
+         parameters;
+}
+
+// now() and now(ec) of every clock of the list.
+std::vector<entry_point> every_entry_point() {
+  std::vector<entry_point> all;
+  zarvo_test::for_each_clock([&all](auto clock) {
+    using Clock = typename decltype(clock)::type;
+    std::string const name = zarvo_test::clock_traits<Clock>::name;
+    all.push_back(
+        {name + "::now()", symbol_of<Clock>("v"), &read_plain<Clock>});
+    all.push_back({name + "::now(ec)",
+                   symbol_of<Clock>("RNS_6system10error_codeE"),
+                   &read_ec<Clock>});
+  });
+  return all;
+}
+
+std::vector<entry_point> const entry_points = every_entry_point();
+constexpr std::size_t entry_count = 2 * zarvo_test::every_clock::size;
 
 // One thread per entry point, started before the library is found (and,
 // in the dlopen build, loaded). Each waits for its turn, then makes its
@@ -131,6 +142,7 @@ void reader(first_readings& r, std::size_t i) {
 }
 
 TEST(FirstReading, InANewThreadAllocatesNothing) {
+  ASSERT_EQ(entry_points.size(), entry_count);
   // The counter must see the C allocator at all, or zero proves nothing;
   // malloc is called through a pointer so that the pair is not elided.
   void* (*volatile allocate)(std::size_t) = &malloc;
@@ -156,7 +168,7 @@ TEST(FirstReading, InANewThreadAllocatesNothing) {
   void* const library = RTLD_DEFAULT;
 #endif
   for (std::size_t i = 0; i < entry_count; ++i) {
-    r.fns[i] = dlsym(library, entry_points[i].symbol);
+    r.fns[i] = dlsym(library, entry_points[i].symbol.c_str());
     ASSERT_NE(r.fns[i], nullptr) << entry_points[i].name;
   }
   for (std::size_t i = 0; i < entry_count; ++i) {

@@ -17,11 +17,10 @@ endif()
 set(supported "supports 64-bit Darwin, Linux and Windows targets only")
 set(failures "")
 
-# Runs the check for system with pointers of size bytes; sets ok_var to
-# whether it passed and text_var to what it said.
-function(check_target system size ok_var text_var)
-  execute_process(COMMAND ${CMAKE_COMMAND} -DCMAKE_SYSTEM_NAME=${system}
-      -DCMAKE_SIZEOF_VOID_P=${size} -P ${SOURCE_DIR}/cmake/platform.cmake
+# Runs the command that follows ok_var and text_var; sets ok_var to whether
+# it succeeded and text_var to what it said, its white space folded.
+function(run ok_var text_var)
+  execute_process(COMMAND ${ARGN}
     OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
   string(REGEX REPLACE "[ \t\r\n]+" " " text "${out}${err}")
   if(status EQUAL 0)
@@ -31,6 +30,12 @@ function(check_target system size ok_var text_var)
   endif()
   set(${text_var} "${text}" PARENT_SCOPE)
 endfunction()
+
+# The check for system with pointers of size bytes.
+macro(check_target system size ok_var text_var)
+  run(${ok_var} ${text_var} ${CMAKE_COMMAND} -DCMAKE_SYSTEM_NAME=${system}
+    -DCMAKE_SIZEOF_VOID_P=${size} -P ${SOURCE_DIR}/cmake/platform.cmake)
+endmacro()
 
 foreach(target IN ITEMS Linux:4 Windows:4 Darwin:4 FreeBSD:8 Android:8
     Generic:8 Linux:16)
@@ -52,22 +57,13 @@ endforeach()
 
 # The project itself, configured for the host with and without -m32, the
 # library alone so that nothing else is looked for.
-function(configure name flags ok_var text_var)
-  set(build ${WORK_DIR}/${name})
-  file(REMOVE_RECURSE ${build})
-  execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build}
-      -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${flags}"
-      -DZARVO_ORVEL_BUILD_TESTS=OFF -DZARVO_ORVEL_BUILD_EXAMPLES=OFF
-      -DZARVO_ORVEL_BUILD_BENCHMARKS=OFF
-    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
-  string(REGEX REPLACE "[ \t\r\n]+" " " text "${out}${err}")
-  if(status EQUAL 0)
-    set(${ok_var} ON PARENT_SCOPE)
-  else()
-    set(${ok_var} OFF PARENT_SCOPE)
-  endif()
-  set(${text_var} "${text}" PARENT_SCOPE)
-endfunction()
+macro(configure name flags ok_var text_var)
+  file(REMOVE_RECURSE ${WORK_DIR}/${name})
+  run(${ok_var} ${text_var} ${CMAKE_COMMAND} -S ${SOURCE_DIR}
+    -B ${WORK_DIR}/${name} -DCMAKE_CXX_COMPILER=${CXX}
+    "-DCMAKE_CXX_FLAGS=${flags}" -DZARVO_ORVEL_BUILD_TESTS=OFF
+    -DZARVO_ORVEL_BUILD_EXAMPLES=OFF -DZARVO_ORVEL_BUILD_BENCHMARKS=OFF)
+endmacro()
 
 configure(host "" ok text)
 if(NOT ok)

@@ -18,6 +18,19 @@ std::exception_ptr capture(F&& f) {
   return nullptr;
 }
 
+// Runs f and returns what it threw, caught as an H, or null when it
+// returned; anything else f throws goes on out, so that a caller can tell
+// it apart.
+template <class H, class F>
+std::exception_ptr capture_as(F&& f) {
+  try {
+    f();
+  } catch (H const&) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
 // The thrown object behind ep, as an H; alive while ep refers to it. ep
 // must hold an object of a class H catches.
 template <class H>

@@ -1,9 +1,13 @@
 // Every clock of the library, once: its type, its name, the text its
 // failures carry, the form of its reading and what a reading can be held
-// to. The typed tests, the allocation and concurrency tests, the kernel
-// tests, the header check and the benchmarks all take their clocks from
-// here, so that a new clock is one line in every_clock and one
-// clock_traits specialisation below.
+// to. The typed tests, the failure contract, the allocation, concurrency,
+// kernel and lifetime tests, the header check and the benchmarks take their
+// clocks, names and failure texts from here, so that for them a new clock
+// is one line in every_clock and one clock_traits specialisation below.
+// What the list cannot give (its ways of failing in failing_clocks.hpp, the
+// fake's and the layers' calls, its kernel bracket and references, the
+// benchmarks' raw calls, the pages) is listed, file by file, in
+// docs/maintainers.md under "Where to change what".
 //
 //   zarvo_test::for_each_clock([](auto clock) {
 //     using Clock = typename decltype(clock)::type;
@@ -15,6 +19,7 @@
 #include <zarvo/orvel.hpp>
 
 #include <cstddef>
+#include <string>
 #include <type_traits>
 
 namespace zarvo_test {
@@ -174,6 +179,12 @@ struct clock_traits<zarvo::orvel::process_cpu_clock>
   static constexpr reference order = reference::never_decreases;
   static constexpr bool nonzero = true;
 };
+
+// What the what() of Clock's failures starts with: its text, then ": ".
+template <class Clock>
+std::string what_prefix() {
+  return std::string(clock_traits<Clock>::text) + ": ";
+}
 
 // A clock as a value, for generic lambdas.
 template <class Clock>

@@ -16,6 +16,7 @@
 #define ZARVO_TEST_SUPPORT_FAILING_ALLOCATOR_HPP
 
 #include <cstddef>
+#include <new>
 
 namespace zarvo_test {
 
@@ -49,6 +50,62 @@ class scoped_allocation_failure {
   // Whether the armed allocation has been reached and failed.
   bool fired() const noexcept { return !armed(); }
 };
+
+// What an operation did with one of its allocations made to fail.
+enum class outcome {
+  completed,
+  bad_alloc,
+  // It completed although an allocation failed.
+  failure_swallowed,
+  bad_alloc_without_failed_allocation,
+  other_exception
+};
+
+inline char const* name(outcome o) {
+  switch (o) {
+    case outcome::completed:
+      return "completed";
+    case outcome::bad_alloc:
+      return "std::bad_alloc";
+    case outcome::failure_swallowed:
+      return "failed allocation swallowed";
+    case outcome::bad_alloc_without_failed_allocation:
+      return "std::bad_alloc although no allocation failed";
+    case outcome::other_exception:
+      return "another exception";
+  }
+  return "?";
+}
+
+struct armed_run {
+  outcome result = outcome::other_exception;
+  std::size_t made = 0;  // allocations the operation asked for
+};
+
+// Runs op with its n-th allocation failing (n == 0: none fails, and the
+// allocations are only counted), the allocator armed for exactly op's
+// duration.
+template <class F>
+armed_run run_failing(std::size_t n, F&& op) {
+  armed_run run;
+  std::size_t const start = allocation_count();
+  {
+    scoped_allocation_failure armed(n);
+    try {
+      op();
+      run.result = n != 0 && armed.fired() ? outcome::failure_swallowed
+                                           : outcome::completed;
+    } catch (std::bad_alloc const&) {
+      run.result = n != 0 && armed.fired()
+                       ? outcome::bad_alloc
+                       : outcome::bad_alloc_without_failed_allocation;
+    } catch (...) {
+      run.result = outcome::other_exception;
+    }
+  }
+  run.made = allocation_count() - start;
+  return run;
+}
 
 }  // namespace zarvo_test
 

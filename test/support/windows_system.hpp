@@ -81,13 +81,6 @@ inline cpu_time process_times(HANDLE process = GetCurrentProcess()) {
           static_cast<long long>(units(kernel)) * 100};
 }
 
-// The process's creation time in nanoseconds since 1970.
-inline long long process_creation_ns() {
-  FILETIME creation, exit, kernel, user;
-  GetProcessTimes(GetCurrentProcess(), &creation, &exit, &kernel, &user);
-  return (static_cast<long long>(units(creation)) - 116444736000000000LL) * 100;
-}
-
 // Arithmetic the compiler cannot drop, until Windows has charged this
 // thread with at least cpu_ns more CPU time than when it began.
 inline void burn_thread_cpu(long long cpu_ns) {

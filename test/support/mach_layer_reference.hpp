@@ -3,8 +3,8 @@
 // the thread ids its ports are, and the ports it must refuse. One adaptor
 // per layer defines them (linux_mach_reference.cpp,
 // windows_mach_reference.cpp); cmake/platform.cmake lists the layer's.
-#ifndef ZARVO_TEST_KERNEL_MACH_LAYER_REFERENCE_HPP
-#define ZARVO_TEST_KERNEL_MACH_LAYER_REFERENCE_HPP
+#ifndef ZARVO_TEST_SUPPORT_MACH_LAYER_REFERENCE_HPP
+#define ZARVO_TEST_SUPPORT_MACH_LAYER_REFERENCE_HPP
 
 #include "platform/mach.hpp"
 
@@ -60,4 +60,4 @@ class thread_cpu_account {
 }  // namespace mach_layer
 }  // namespace zarvo_test
 
-#endif  // ZARVO_TEST_KERNEL_MACH_LAYER_REFERENCE_HPP
+#endif  // ZARVO_TEST_SUPPORT_MACH_LAYER_REFERENCE_HPP

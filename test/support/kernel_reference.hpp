@@ -4,8 +4,8 @@
 // adaptor per platform defines them (posix_kernel_reference.cpp,
 // windows_kernel_reference.cpp); cmake/platform.cmake lists the one the
 // platform's kernel tests compile.
-#ifndef ZARVO_TEST_KERNEL_KERNEL_REFERENCE_HPP
-#define ZARVO_TEST_KERNEL_KERNEL_REFERENCE_HPP
+#ifndef ZARVO_TEST_SUPPORT_KERNEL_REFERENCE_HPP
+#define ZARVO_TEST_SUPPORT_KERNEL_REFERENCE_HPP
 
 namespace zarvo_test {
 namespace kernel {
@@ -38,4 +38,4 @@ long long process_tick_ns();
 }  // namespace kernel
 }  // namespace zarvo_test
 
-#endif  // ZARVO_TEST_KERNEL_KERNEL_REFERENCE_HPP
+#endif  // ZARVO_TEST_SUPPORT_KERNEL_REFERENCE_HPP

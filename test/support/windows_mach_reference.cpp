@@ -1,7 +1,7 @@
 // The Mach layer contract's references on Windows: the performance counter
 // for the ticks, Win32 thread ids for the ports, a suspended child process
 // for a thread of another process.
-#include "kernel/mach_layer_reference.hpp"
+#include "support/mach_layer_reference.hpp"
 
 #include "support/windows_system.hpp"
 

@@ -1,6 +1,6 @@
 // The kernel clock contract's references on Windows: the Win32 calls
 // behind each clock (support/windows_system.hpp).
-#include "kernel/kernel_reference.hpp"
+#include "support/kernel_reference.hpp"
 
 #include "support/windows_system.hpp"
 

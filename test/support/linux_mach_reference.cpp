@@ -1,8 +1,8 @@
 // The Mach layer contract's references on Linux: CLOCK_MONOTONIC for the
 // ticks, kernel thread ids for the ports, a forked child for a thread of
 // another process.
-#include "kernel/kernel_reference.hpp"
-#include "kernel/mach_layer_reference.hpp"
+#include "support/kernel_reference.hpp"
+#include "support/mach_layer_reference.hpp"
 
 #include <cerrno>
 #include <chrono>

@@ -1,7 +1,7 @@
 // thread_info's record as the layer tests ask for it: poisoned first, so
 // that a word the layer wrote shows, and read back in microseconds.
-#ifndef ZARVO_TEST_KERNEL_THREAD_RECORD_HPP
-#define ZARVO_TEST_KERNEL_THREAD_RECORD_HPP
+#ifndef ZARVO_TEST_SUPPORT_THREAD_RECORD_HPP
+#define ZARVO_TEST_SUPPORT_THREAD_RECORD_HPP
 
 #include "platform/mach.hpp"
 
@@ -52,4 +52,4 @@ inline kern_return_t query(mach_port_t port, bool* wrote_record = nullptr,
 
 }  // namespace zarvo_test
 
-#endif  // ZARVO_TEST_KERNEL_THREAD_RECORD_HPP
+#endif  // ZARVO_TEST_SUPPORT_THREAD_RECORD_HPP
