@@ -230,6 +230,19 @@ elseif(NOT route STREQUAL "add_subdirectory")
   message(FATAL_ERROR "unknown STEP: ${STEP}")
 endif()
 
+# Configures and builds the project, then runs its program; a program
+# of the installed package finds the prefix's DLL on Windows.
+function(build_and_run project program)
+  run(${CMAKE_COMMAND} -S ${project} -B ${build}/build ${configure_args} ${ARGN})
+  run(${CMAKE_COMMAND} --build ${build}/build)
+  expect_linked_in(${build}/build/${program}${EXE_SUFFIX})
+  if(route MATCHES "^(cmake|find_package)$" AND PREFIX)
+    run_consumer(${build}/build/${program} "${PREFIX}/bin")
+  else()
+    run_consumer(${build}/build/${program} "")
+  endif()
+endfunction()
+
 if(STEP MATCHES "^readme-")
   # The page's block, in a project around the page's first program.
   set(marker_find_package "find_package(zarvo_orvel")
@@ -268,26 +281,11 @@ if(STEP MATCHES "^readme-")
     # The clone beside the program, under the name the page clones into.
     file(CREATE_LINK ${SOURCE_DIR} ${project}/zarvo-orvel SYMBOLIC)
   endif()
-  run(${CMAKE_COMMAND} -S ${project} -B ${build}/build ${configure_args})
-  run(${CMAKE_COMMAND} --build ${build}/build)
-  expect_linked_in(${build}/build/app${EXE_SUFFIX})
-  if(route STREQUAL "find_package" AND PREFIX)
-    run_consumer(${build}/build/app "${PREFIX}/bin")
-  else()
-    run_consumer(${build}/build/app "")
-  endif()
+  build_and_run(${project} app)
   return()
 endif()
 
-run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/consumer -B ${build}/build
-  ${configure_args} ${consumer_args})
-run(${CMAKE_COMMAND} --build ${build}/build)
-expect_linked_in(${build}/build/consumer${EXE_SUFFIX})
-if(STEP STREQUAL "cmake" AND PREFIX)
-  run_consumer(${build}/build/consumer "${PREFIX}/bin")
-else()
-  run_consumer(${build}/build/consumer "")
-endif()
+build_and_run(${SOURCE_DIR}/examples/consumer consumer ${consumer_args})
 
 # The consumer's own package installs; a subproject library adds nothing.
 run(${CMAKE_COMMAND} --install ${build}/build --prefix ${build}/installed)
