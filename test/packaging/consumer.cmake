@@ -10,7 +10,13 @@
 #                 PKG_CONFIG_PATH=PREFIX/lib/pkgconfig; the program finds the
 #                 library by LD_LIBRARY_PATH (C++17) or an rpath (C++20)
 #   subdirectory  the sources through add_subdirectory
-#   fetchcontent  the checkout's HEAD through FetchContent from a file:// URL
+#   fetchcontent  the release the README names (GIT_TAG <hash> # version)
+#                 through FetchContent from the checkout's own repository
+#   readme-find_package, readme-add_subdirectory, readme-fetchcontent
+#                 the README's CMake block of that route, as the page writes
+#                 it, in a project of a program app built from the page's
+#                 first.cpp; the clone it adds is the checkout, the
+#                 repository it fetches from the checkout's own
 # Without PREFIX, the cmake and pkg-config steps give no hints at all: the
 # library must be where the system looks (/usr from the Debian packages, or
 # /usr/local after ldconfig). Every route but install also installs the
@@ -84,6 +90,46 @@ function(run_consumer program dll_dir)
   run(${EMULATOR} ${program}${EXE_SUFFIX})
 endfunction()
 
+# The one release the README names for FetchContent, which the checkout's
+# repository must have: "<hash> <version>" in out, or a skip.
+function(readme_release out)
+  find_program(git NAMES git)
+  if(NOT git)
+    skip("no git on this machine (FetchContent clones with it)")
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  execute_process(COMMAND ${git} -C ${SOURCE_DIR} rev-parse --is-shallow-repository
+    OUTPUT_VARIABLE shallow OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE status ERROR_QUIET)
+  if(NOT status EQUAL 0)
+    skip("${SOURCE_DIR} is not a git checkout")
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  if(shallow STREQUAL "true")
+    skip("${SOURCE_DIR} is a shallow clone, without the release's commit")
+    set(${out} "" PARENT_SCOPE)
+    return()
+  endif()
+  execute_process(
+    COMMAND ${SOURCE_DIR}/test/readme/release-references show ${SOURCE_DIR}/README.md
+    OUTPUT_VARIABLE release OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE status)
+  if(NOT status EQUAL 0 OR NOT release MATCHES "^[0-9a-f]+ [0-9.]+$")
+    message(FATAL_ERROR "README.md names not one release for FetchContent: '${release}'")
+  endif()
+  string(REPLACE " " ";" release "${release}")
+  list(GET release 0 hash)
+  execute_process(COMMAND ${git} -C ${SOURCE_DIR} cat-file -e "${hash}^{commit}"
+    RESULT_VARIABLE status ERROR_QUIET)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "README.md's FetchContent names ${hash}, which the "
+      "history of ${SOURCE_DIR} does not have")
+  endif()
+  set(${out} "${release}" PARENT_SCOPE)
+endfunction()
+
 if(STEP STREQUAL "install")
   file(REMOVE_RECURSE ${PREFIX})
   run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
@@ -147,8 +193,7 @@ if(STEP STREQUAL "pkg-config")
   return()
 endif()
 
-set(configure_args -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}"
-  -DZARVO_CONSUMER_VIA=${STEP} -DZARVO_CONSUMER_STD=${STD})
+set(configure_args -DCMAKE_CXX_COMPILER=${CXX} "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}")
 if(STATIC)
   # The subproject routes build the library as the consumer asks, the CMake
   # way.
@@ -157,7 +202,11 @@ endif()
 if(TOOLCHAIN_FILE)
   list(APPEND configure_args -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN_FILE})
 endif()
-if(STEP STREQUAL "cmake")
+# The route, and what examples/consumer is told of it (a README block is
+# told nothing: it names what it needs itself).
+string(REGEX REPLACE "^readme-" "" route "${STEP}")
+set(consumer_args -DZARVO_CONSUMER_VIA=${STEP} -DZARVO_CONSUMER_STD=${STD})
+if(route STREQUAL "cmake" OR route STREQUAL "find_package")
   if(PREFIX AND TOOLCHAIN_FILE)
     # A cross build looks for packages under its roots only.
     list(APPEND configure_args -DCMAKE_FIND_ROOT_PATH=${PREFIX}
@@ -165,38 +214,78 @@ if(STEP STREQUAL "cmake")
   elseif(PREFIX)
     list(APPEND configure_args -DCMAKE_PREFIX_PATH=${PREFIX})
   endif()
-elseif(STEP STREQUAL "subdirectory")
-  list(APPEND configure_args -DZARVO_ORVEL_SOURCE_DIR=${SOURCE_DIR})
-elseif(STEP STREQUAL "fetchcontent")
-  find_program(git NAMES git)
-  if(NOT git)
-    skip("no git on this machine (FetchContent clones with it)")
+elseif(route STREQUAL "subdirectory")
+  list(APPEND consumer_args -DZARVO_ORVEL_SOURCE_DIR=${SOURCE_DIR})
+elseif(route STREQUAL "fetchcontent")
+  readme_release(release)
+  if(NOT release)
     return()
   endif()
-  execute_process(COMMAND ${git} -C ${SOURCE_DIR} rev-parse HEAD
-    OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE
-    RESULT_VARIABLE status ERROR_QUIET)
-  if(NOT status EQUAL 0)
-    skip("${SOURCE_DIR} is not a git checkout")
-    return()
-  endif()
-  # FetchContent clones what is committed: the test runs on HEAD.
-  message(STATUS "fetching ${head} of file://${SOURCE_DIR}")
-  list(APPEND configure_args -DZARVO_ORVEL_GIT_URL=file://${SOURCE_DIR}
-    -DZARVO_ORVEL_GIT_TAG=${head})
-else()
+  list(GET release 0 hash)
+  list(GET release 1 version)
+  message(STATUS "fetching ${hash} (${version}) of file://${SOURCE_DIR}")
+  list(APPEND consumer_args -DZARVO_ORVEL_GIT_URL=file://${SOURCE_DIR}
+    -DZARVO_ORVEL_GIT_TAG=${hash})
+elseif(NOT route STREQUAL "add_subdirectory")
   message(FATAL_ERROR "unknown STEP: ${STEP}")
 endif()
 
-run(${CMAKE_COMMAND} -S ${SOURCE_DIR}/examples/consumer -B ${build}/build
-  ${configure_args})
-run(${CMAKE_COMMAND} --build ${build}/build)
-expect_linked_in(${build}/build/consumer${EXE_SUFFIX})
-if(STEP STREQUAL "cmake" AND PREFIX)
-  run_consumer(${build}/build/consumer "${PREFIX}/bin")
-else()
-  run_consumer(${build}/build/consumer "")
+# Configures and builds the project, then runs its program; a program
+# of the installed package finds the prefix's DLL on Windows.
+function(build_and_run project program)
+  run(${CMAKE_COMMAND} -S ${project} -B ${build}/build ${configure_args} ${ARGN})
+  run(${CMAKE_COMMAND} --build ${build}/build)
+  expect_linked_in(${build}/build/${program}${EXE_SUFFIX})
+  if(route MATCHES "^(cmake|find_package)$" AND PREFIX)
+    run_consumer(${build}/build/${program} "${PREFIX}/bin")
+  else()
+    run_consumer(${build}/build/${program} "")
+  endif()
+endfunction()
+
+if(STEP MATCHES "^readme-")
+  # The page's block, in a project around the page's first program.
+  set(marker_find_package "find_package(zarvo_orvel")
+  set(marker_add_subdirectory "add_subdirectory(")
+  set(marker_fetchcontent "FetchContent_Declare(")
+  if(NOT DEFINED marker_${route})
+    message(FATAL_ERROR "unknown STEP: ${STEP}")
+  endif()
+  set(project ${build}/project)
+  file(MAKE_DIRECTORY ${project} ${build}/blocks)
+  run(${SOURCE_DIR}/test/readme/blocks programs ${SOURCE_DIR}/README.md ${project})
+  run(${SOURCE_DIR}/test/readme/blocks cmake ${SOURCE_DIR}/README.md ${build}/blocks)
+  file(GLOB blocks ${build}/blocks/*.cmake)
+  set(found "")
+  foreach(block IN LISTS blocks)
+    file(READ ${block} text)
+    string(FIND "${text}" "${marker_${route}}" at)
+    if(at GREATER_EQUAL 0)
+      list(APPEND found "${text}")
+    endif()
+  endforeach()
+  list(LENGTH found count)
+  if(NOT count EQUAL 1)
+    message(FATAL_ERROR "README.md has ${count} CMake blocks with "
+      "${marker_${route}}, not one")
+  endif()
+  # The page's placeholder, as .ci/readme-lines fills it: the repository is
+  # the checkout's own.
+  string(REPLACE "<repository URL>" "file://${SOURCE_DIR}" found "${found}")
+  file(WRITE ${project}/CMakeLists.txt
+    "cmake_minimum_required(VERSION 3.25)\n"
+    "project(app LANGUAGES CXX)\n"
+    "add_executable(app first.cpp)\n"
+    "${found}")
+  if(route STREQUAL "add_subdirectory")
+    # The clone beside the program, under the name the page clones into.
+    file(CREATE_LINK ${SOURCE_DIR} ${project}/zarvo-orvel SYMBOLIC)
+  endif()
+  build_and_run(${project} app)
+  return()
 endif()
+
+build_and_run(${SOURCE_DIR}/examples/consumer consumer ${consumer_args})
 
 # The consumer's own package installs; a subproject library adds nothing.
 run(${CMAKE_COMMAND} --install ${build}/build --prefix ${build}/installed)
