@@ -16,17 +16,16 @@ function(zarvo_orvel_module_unsupported out cmake_version generator
          compiler_id compiler_version)
   set(why "")
   if(cmake_version VERSION_LESS 3.28)
-    set(why "CMake ${cmake_version} cannot build C++20 modules; "
+    string(CONCAT why "CMake ${cmake_version} cannot build C++20 modules: "
       "the module needs CMake 3.28 or later")
   elseif(NOT generator MATCHES "^(Ninja|Ninja Multi-Config|Visual Studio 17 2022)$")
-    set(why "the ${generator} generator cannot build C++20 modules; "
-      "configure with -G Ninja")
+    string(CONCAT why "the ${generator} generator cannot build C++20 "
+      "modules: configure with -G Ninja")
   elseif((compiler_id STREQUAL "GNU" AND compiler_version VERSION_LESS 14) OR
          (compiler_id STREQUAL "Clang" AND compiler_version VERSION_LESS 16))
-    set(why "${compiler_id} ${compiler_version} cannot build C++20 modules "
-      "with CMake; the module needs GCC 14 or clang 16 or later")
+    string(CONCAT why "${compiler_id} ${compiler_version} cannot build C++20 "
+      "modules with CMake: the module needs GCC 14 or clang 16 or later")
   endif()
-  string(JOIN "" why ${why})
   set(${out} "${why}" PARENT_SCOPE)
 endfunction()
 
@@ -39,27 +38,34 @@ endfunction()
 
 # zarvo_orvel_module and its alias zarvo::orvel_module, from the interface
 # unit `unit`, over `library` (the target of the shared library, or of the
-# static one). A static library of the unit alone: its object carries the
-# module's initializer, which every importer calls. Where fmt is found, the
-# module has its formatters and the target links fmt.
+# static one); with TARGET, a target of that name and no alias (a test's
+# variant of the unit). A static library of the unit alone: its object
+# carries the module's initializer, which every importer calls. Where fmt
+# is found, the module has its formatters and the target links fmt.
 function(zarvo_orvel_add_module unit library)
-  if(TARGET zarvo_orvel_module)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "" "TARGET" "")
+  set(target zarvo_orvel_module)
+  if(arg_TARGET)
+    set(target ${arg_TARGET})
+  endif()
+  if(TARGET ${target})
     return()
   endif()
   get_filename_component(unit_dir "${unit}" DIRECTORY)
-  add_library(zarvo_orvel_module STATIC)
-  target_sources(zarvo_orvel_module PUBLIC
+  add_library(${target} STATIC)
+  target_sources(${target} PUBLIC
     FILE_SET zarvo_orvel_module TYPE CXX_MODULES
     BASE_DIRS "${unit_dir}" FILES "${unit}")
-  target_compile_features(zarvo_orvel_module PUBLIC cxx_std_20)
-  target_link_libraries(zarvo_orvel_module PUBLIC ${library})
+  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_link_libraries(${target} PUBLIC ${library})
   if(NOT TARGET fmt::fmt)
     find_package(fmt CONFIG QUIET)
   endif()
   if(TARGET fmt::fmt)
-    target_link_libraries(zarvo_orvel_module PUBLIC fmt::fmt)
-    target_compile_definitions(zarvo_orvel_module PRIVATE
-      ZARVO_ORVEL_MODULE_WITH_FMT)
+    target_link_libraries(${target} PUBLIC fmt::fmt)
+    target_compile_definitions(${target} PRIVATE ZARVO_ORVEL_MODULE_WITH_FMT)
   endif()
-  add_library(zarvo::orvel_module ALIAS zarvo_orvel_module)
+  if(NOT arg_TARGET)
+    add_library(zarvo::orvel_module ALIAS ${target})
+  endif()
 endfunction()

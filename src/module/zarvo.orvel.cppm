@@ -37,6 +37,21 @@ export module zarvo.orvel;
 export namespace zarvo {
 
 // zarvo/ratio.hpp
+using zarvo::atto;
+using zarvo::centi;
+using zarvo::deca;
+using zarvo::deci;
+using zarvo::exa;
+using zarvo::femto;
+using zarvo::giga;
+using zarvo::hecto;
+using zarvo::kilo;
+using zarvo::mega;
+using zarvo::micro;
+using zarvo::milli;
+using zarvo::nano;
+using zarvo::peta;
+using zarvo::pico;
 using zarvo::ratio;
 using zarvo::ratio_add;
 using zarvo::ratio_add_impl;
@@ -58,22 +73,7 @@ using zarvo::ratio_not_equal;
 using zarvo::ratio_not_equal_v;
 using zarvo::ratio_subtract;
 using zarvo::ratio_subtract_impl;
-using zarvo::atto;
-using zarvo::femto;
-using zarvo::pico;
-using zarvo::nano;
-using zarvo::micro;
-using zarvo::milli;
-using zarvo::centi;
-using zarvo::deci;
-using zarvo::deca;
-using zarvo::hecto;
-using zarvo::kilo;
-using zarvo::mega;
-using zarvo::giga;
 using zarvo::tera;
-using zarvo::peta;
-using zarvo::exa;
 
 // zarvo/type_traits.hpp
 using zarvo::common_type;
@@ -129,15 +129,15 @@ using zarvo::orvel::duration;
 using zarvo::orvel::duration_cast;
 using zarvo::orvel::duration_values;
 using zarvo::orvel::floor;
-using zarvo::orvel::round;
-using zarvo::orvel::treat_as_floating_point;
-using zarvo::orvel::treat_as_floating_point_v;
-using zarvo::orvel::nanoseconds;
+using zarvo::orvel::hours;
 using zarvo::orvel::microseconds;
 using zarvo::orvel::milliseconds;
-using zarvo::orvel::seconds;
 using zarvo::orvel::minutes;
-using zarvo::orvel::hours;
+using zarvo::orvel::nanoseconds;
+using zarvo::orvel::round;
+using zarvo::orvel::seconds;
+using zarvo::orvel::treat_as_floating_point;
+using zarvo::orvel::treat_as_floating_point_v;
 // The arithmetic and comparisons of durations, time points and
 // process_times, and <=> where the compilation has it.
 using zarvo::orvel::operator+;
@@ -178,14 +178,14 @@ using zarvo::orvel::is_clock_v;
 
 // zarvo/orvel/system_clocks.hpp, thread_clock.hpp, process_cpu_clocks.hpp
 using zarvo::orvel::high_resolution_clock;
-using zarvo::orvel::steady_clock;
-using zarvo::orvel::system_clock;
-using zarvo::orvel::thread_clock;
 using zarvo::orvel::process_cpu_clock;
 using zarvo::orvel::process_real_cpu_clock;
 using zarvo::orvel::process_system_cpu_clock;
 using zarvo::orvel::process_times;
 using zarvo::orvel::process_user_cpu_clock;
+using zarvo::orvel::steady_clock;
+using zarvo::orvel::system_clock;
+using zarvo::orvel::thread_clock;
 
 // zarvo/orvel/stopwatch.hpp
 using zarvo::orvel::basic_stopwatch;

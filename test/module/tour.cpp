@@ -118,20 +118,18 @@ void durations_and_ratios() {
   using orvel::nanoseconds;
   using orvel::seconds;
   static_assert(zarvo::ratio<2, 4>::num == 1 && zarvo::ratio<2, 4>::den == 2);
-  static_assert(std::is_same_v<zarvo::ratio_add<zarvo::ratio<1, 3>,
-                                                zarvo::ratio<1, 6>>,
-                               zarvo::ratio<1, 2>>);
-  static_assert(zarvo::ratio_less_v<zarvo::milli, zarvo::ratio<1, 100>>);
-  static_assert(zarvo::ratio_divide<zarvo::kilo, zarvo::milli>::num ==
-                1000000);
   static_assert(
-      std::is_same_v<zarvo::ratio_multiply<zarvo::mega, zarvo::micro>,
-                     zarvo::ratio<1>>);
+      std::is_same_v<zarvo::ratio_add<zarvo::ratio<1, 3>, zarvo::ratio<1, 6>>,
+                     zarvo::ratio<1, 2>>);
+  static_assert(zarvo::ratio_less_v<zarvo::milli, zarvo::ratio<1, 100>>);
+  static_assert(zarvo::ratio_divide<zarvo::kilo, zarvo::milli>::num == 1000000);
+  static_assert(std::is_same_v<zarvo::ratio_multiply<zarvo::mega, zarvo::micro>,
+                               zarvo::ratio<1>>);
   static_assert(std::is_same_v<zarvo::common_type<seconds, milliseconds>::type,
                                milliseconds>);
   // std::common_type's specialisation, reachable through the module.
-  static_assert(std::is_same_v<std::common_type_t<seconds, milliseconds>,
-                               milliseconds>);
+  static_assert(
+      std::is_same_v<std::common_type_t<seconds, milliseconds>, milliseconds>);
   static_assert(orvel::treat_as_floating_point_v<double>);
   static_assert(orvel::duration_values<int>::zero() == 0);
 
@@ -295,12 +293,12 @@ void errors() {
   check(seen.size() == 2 && seen[ec] == 1, "error_code keys a hash map");
 
   sys::system_error const e(ec, "reading");
-  check(e.code() == ec &&
-            std::string(e.what()) ==
-                std::string("reading: ") + std::strerror(EINVAL),
+  check(e.code() == ec && std::string(e.what()) ==
+                              std::string("reading: ") + std::strerror(EINVAL),
         "system_error: code and what()");
-  check(&zarvo::throws() == &zarvo::throws() && orvel::is_throws(zarvo::throws()),
-        "throws() is one sentinel");
+  check(
+      &zarvo::throws() == &zarvo::throws() && orvel::is_throws(zarvo::throws()),
+      "throws() is one sentinel");
 }
 
 void exception_wrapper() {
@@ -311,8 +309,7 @@ void exception_wrapper() {
     caught_clone = true;
     std::unique_ptr<zarvo::exception_detail::clone_base> kept(x.clone());
     zarvo::exception const* info = dynamic_cast<zarvo::exception const*>(&x);
-    check(info != nullptr && info->aux_int == -1 &&
-              info->info.get() == nullptr,
+    check(info != nullptr && info->aux_int == -1 && info->info.get() == nullptr,
           "the error-info base of a thrown exception");
     try {
       kept->rethrow();
@@ -359,19 +356,19 @@ void stopwatches() {
 void printing() {
   check(printed(orvel::milliseconds(1500)) == "1500ms", "<< milliseconds");
   check(printed(orvel::duration<double>(1.5)) == "1.5s", "<< double seconds");
-  check(printed(orvel::duration<long long, zarvo::ratio<1, 30>>(2)) ==
-            "2[1/30]s",
-        "<< an odd period");
+  check(
+      printed(orvel::duration<long long, zarvo::ratio<1, 30>>(2)) == "2[1/30]s",
+      "<< an odd period");
   check(ends_with(printed(orvel::steady_clock::now()), "ns since epoch"),
         "<< a time point");
 #if defined(__cpp_lib_format)
-  check(std::format("{}", orvel::milliseconds(1500)) == "1500ms" &&
-            std::format("{:*^12}", orvel::seconds(3)) == "*****3s*****" &&
-            std::format("{:>8.2}", orvel::duration<double>(1.5)) ==
-                "   1.50s" &&
-            std::format("{}", sys::error_code(EINVAL, sys::system_category())) ==
-                "system:" + std::to_string(EINVAL),
-        "std::format");
+  check(
+      std::format("{}", orvel::milliseconds(1500)) == "1500ms" &&
+          std::format("{:*^12}", orvel::seconds(3)) == "*****3s*****" &&
+          std::format("{:>8.2}", orvel::duration<double>(1.5)) == "   1.50s" &&
+          std::format("{}", sys::error_code(EINVAL, sys::system_category())) ==
+              "system:" + std::to_string(EINVAL),
+      "std::format");
 #else
   std::printf("std::format: not in this standard library\n");
 #endif

@@ -24,8 +24,7 @@ int fmt_failures() {
       {fmt::format("{:>8.2}", orvel::duration<double>(1.5)), "   1.50s"},
       {fmt::format("{}", orvel::thread_times{}), "{0ns;0ns}"},
       {fmt::format("{}", orvel::process_times<int>(1, 2, 3)), "{1;2;3}"},
-      {fmt::format("{}", orvel::steady_clock::time_point()),
-       "0ns since epoch"},
+      {fmt::format("{}", orvel::steady_clock::time_point()), "0ns since epoch"},
       {fmt::format("{}", zarvo::system::error_code(
                              22, zarvo::system::generic_category())),
        "generic:22"},
