@@ -1,8 +1,12 @@
 # ZARVO_ORVEL_MODULE=ON where the build cannot compile a module stops with
 # a message that says why: the check on a table of builds (CMake versions,
 # generators, compilers), then a real configure of the library with the
-# Makefiles generator, which must stop with the generator's message.
-# Usage: cmake -DSOURCE_DIR=... -DWORK_DIR=... -DCXX=... -P refusals.cmake
+# Makefiles generator, which must stop with the generator's message; with
+# PREFIX (an installed package with the module), a Makefiles consumer that
+# asks for the component is refused with the same words, and one that does
+# not ask gets the library as before and no module target.
+# Usage: cmake -DSOURCE_DIR=... -DWORK_DIR=... -DCXX=... [-DPREFIX=...]
+#              -P refusals.cmake
 include(${SOURCE_DIR}/cmake/zarvo_orvel-module.cmake)
 
 # CMake version | generator | compiler | version | the refusal's words
@@ -64,5 +68,42 @@ if(at EQUAL -1)
   message(FATAL_ERROR "the Makefiles configure failed without the "
     "generator's message:\n${out}${err}")
 endif()
+
+# configure_consumer(name component result_var output_var)
+function(configure_consumer name components status_var output_var)
+  set(dir ${WORK_DIR}/${name})
+  file(WRITE ${dir}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
+project(${name} LANGUAGES CXX)
+find_package(zarvo_orvel REQUIRED ${components})
+if(NOT TARGET zarvo::orvel OR TARGET zarvo::orvel_module)
+  message(FATAL_ERROR \"the library's target without the module's expected\")
+endif()
+")
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -S ${dir} -B ${dir}/build -G "Unix Makefiles"
+      -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${PREFIX}
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+  set(${status_var} ${status} PARENT_SCOPE)
+  string(REGEX REPLACE "[ \n]+" " " said "${out}${err}")
+  set(${output_var} "${said}" PARENT_SCOPE)
+endfunction()
+if(PREFIX)
+  configure_consumer(asks "COMPONENTS;module" status said)
+  string(FIND "${said}"
+    "zarvo_orvel's module: the Unix Makefiles generator cannot build C++20 modules"
+    at)
+  if(status EQUAL 0 OR at EQUAL -1)
+    message(FATAL_ERROR "a Makefiles consumer asking for the module was not "
+      "refused with the generator's message: ${said}")
+  endif()
+  configure_consumer(does_not_ask "" status said)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "a Makefiles consumer of the library alone failed: "
+      "${said}")
+  endif()
+  message("a Makefiles consumer asking for the module was refused, and one "
+    "of the library alone configured")
+endif()
+
 list(LENGTH cases count)
 message("${count} builds judged; the Makefiles configure refused: ${said}")
