@@ -118,14 +118,16 @@ if(STEP STREQUAL "pkg-config")
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "pkg-config does not find zarvo_orvel")
   endif()
-  # The flags name the prefix as it is, as a user reads and pastes them.
+  # The flags name the prefix as it is, as a user reads and pastes them,
+  # a space in it escaped as the shell reads it (one word per flag).
   if(PREFIX)
-    string(FIND " ${flags} " " -I${PREFIX}/include " include_at)
-    string(FIND " ${flags} " " -L${PREFIX}/lib " lib_at)
+    string(REPLACE " " "\\ " escaped "${PREFIX}")
+    string(FIND " ${flags} " " -I${escaped}/include " include_at)
+    string(FIND " ${flags} " " -L${escaped}/lib " lib_at)
     string(FIND "${flags}" "/../" up_at)
     if(include_at LESS 0 OR lib_at LESS 0 OR up_at GREATER_EQUAL 0)
       message(FATAL_ERROR "pkg-config gives '${flags}' for the prefix "
-        "${PREFIX}, not -I${PREFIX}/include and -L${PREFIX}/lib")
+        "${PREFIX}, not -I${escaped}/include and -L${escaped}/lib")
     endif()
   endif()
   separate_arguments(flags UNIX_COMMAND "${flags}")
