@@ -114,9 +114,14 @@ else()
     "no ninja on this machine")
 endif()
 
-# Both missing, then each alone: one message, naming what is missing only.
+# Both missing, as on a machine with neither (every package, header and
+# library looked for under an empty root), then each alone: one message,
+# naming what is missing only.
 configure(no_test_tools "Unix Makefiles" ${lean}
-  -DZARVO_ORVEL_BUILD_BENCHMARKS=ON ${no_gtest} ${no_benchmark})
+  -DZARVO_ORVEL_BUILD_BENCHMARKS=ON -DCMAKE_FIND_ROOT_PATH=${WORK_DIR}/empty
+  -DCMAKE_FIND_ROOT_PATH_MODE_PACKAGE=ONLY
+  -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY
+  -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY)
 expect_stopped(no_test_tools MUST "${gtest_line}" "${benchmark_line}"
   MUST_NOT "${cmake_errors}")
 configure(no_gtest "Unix Makefiles" ${lean} ${no_gtest})
