@@ -35,13 +35,7 @@ string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 set(cplusplus_17 201703L)
 set(cplusplus_20 202002L)
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "failed (${status}): ${command}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/script_helpers.cmake)
 
 function(skip why)
   message("SKIPPED: ${why}")
@@ -49,18 +43,8 @@ endfunction()
 
 # A program linked against the static library needs no shared one of ours.
 function(expect_linked_in program)
-  if(NOT STATIC)
-    return()
-  endif()
-  find_program(readelf NAMES readelf llvm-readelf REQUIRED)
-  execute_process(COMMAND ${readelf} -d ${program}
-    OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "readelf -d ${program} failed")
-  endif()
-  if(dynamic MATCHES "libzarvo_orvel")
-    message(FATAL_ERROR "${program} loads a shared zarvo_orvel, not the "
-      "static library: ${dynamic}")
+  if(STATIC)
+    expect_loads(${program} static)
   endif()
 endfunction()
 

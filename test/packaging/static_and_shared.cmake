@@ -25,13 +25,7 @@ unset(ENV{CMAKE_PREFIX_PATH})
 unset(ENV{PKG_CONFIG_PATH})
 unset(ENV{LD_LIBRARY_PATH})
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "failed (${status}): ${command}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/script_helpers.cmake)
 
 # The checkout as it is, but for its build trees and history.
 file(GLOB entries RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*")
@@ -59,17 +53,7 @@ endfunction()
 # Checks how program links the library, then runs it, with no hint from
 # the environment where the library is.
 function(expect_linked program kind)
-  execute_process(COMMAND readelf -d "${program}"
-    OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "readelf -d ${program} failed")
-  endif()
-  if(kind STREQUAL "shared" AND NOT dynamic MATCHES "NEEDED[^\n]*libzarvo_orvel\\.so\\.")
-    message(FATAL_ERROR "${program} does not load the shared library:\n${dynamic}")
-  elseif(kind STREQUAL "static" AND dynamic MATCHES "libzarvo_orvel")
-    message(FATAL_ERROR "${program} loads a shared zarvo_orvel, not the "
-      "static library:\n${dynamic}")
-  endif()
+  expect_loads("${program}" ${kind})
   run("${program}")
 endfunction()
 
