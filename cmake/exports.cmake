@@ -33,7 +33,10 @@
 #   cmake -DABI=elf -DLIBRARY=lib.so -DNM=nm [-DVERSION_NODE=node]
 #         -P cmake/exports.cmake
 #   cmake -DABI=elf -DLIBRARY=lib.a -DNM=nm -DARCHIVE=ON -P cmake/exports.cmake
-cmake_policy(VERSION 3.25)
+# The policies of every CMake up to 3.31 as those versions define them: with
+# CMP0174, an empty value after a keyword (VERSION_NODE "" where a platform
+# has no version node) is that value, not a warning.
+cmake_policy(VERSION 3.25...3.31)
 include_guard(GLOBAL)
 
 set(ZARVO_ORVEL_EXPORT_LIST "${CMAKE_CURRENT_LIST_DIR}/../abi/exports.txt")

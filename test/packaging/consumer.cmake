@@ -41,13 +41,7 @@ string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 set(cplusplus_17 201703L)
 set(cplusplus_20 202002L)
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "failed (${status}): ${command}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/script_helpers.cmake)
 
 function(skip why)
   message("SKIPPED: ${why}")
@@ -55,18 +49,8 @@ endfunction()
 
 # A program linked against the static library needs no shared one of ours.
 function(expect_linked_in program)
-  if(NOT STATIC)
-    return()
-  endif()
-  find_program(readelf NAMES readelf llvm-readelf REQUIRED)
-  execute_process(COMMAND ${readelf} -d ${program}
-    OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "readelf -d ${program} failed")
-  endif()
-  if(dynamic MATCHES "libzarvo_orvel")
-    message(FATAL_ERROR "${program} loads a shared zarvo_orvel, not the "
-      "static library: ${dynamic}")
+  if(STATIC)
+    expect_loads(${program} static)
   endif()
 endfunction()
 
@@ -164,14 +148,16 @@ if(STEP STREQUAL "pkg-config")
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "pkg-config does not find zarvo_orvel")
   endif()
-  # The flags name the prefix as it is, as a user reads and pastes them.
+  # The flags name the prefix as it is, as a user reads and pastes them,
+  # a space in it escaped as the shell reads it (one word per flag).
   if(PREFIX)
-    string(FIND " ${flags} " " -I${PREFIX}/include " include_at)
-    string(FIND " ${flags} " " -L${PREFIX}/lib " lib_at)
+    string(REPLACE " " "\\ " escaped "${PREFIX}")
+    string(FIND " ${flags} " " -I${escaped}/include " include_at)
+    string(FIND " ${flags} " " -L${escaped}/lib " lib_at)
     string(FIND "${flags}" "/../" up_at)
     if(include_at LESS 0 OR lib_at LESS 0 OR up_at GREATER_EQUAL 0)
       message(FATAL_ERROR "pkg-config gives '${flags}' for the prefix "
-        "${PREFIX}, not -I${PREFIX}/include and -L${PREFIX}/lib")
+        "${PREFIX}, not -I${escaped}/include and -L${escaped}/lib")
     endif()
   endif()
   separate_arguments(flags UNIX_COMMAND "${flags}")

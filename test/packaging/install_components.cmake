@@ -33,7 +33,9 @@ files_in(${WORK_DIR}/development development)
 files_in(${WORK_DIR}/all all)
 
 set(failures "")
+set(kind shared)
 if(STATIC)
+  set(kind static)
   set(expected_runtime "")
   set(linked ${LIBDIR}/libzarvo_orvel.a)
 elseif(PLATFORM STREQUAL "windows")
@@ -55,7 +57,8 @@ foreach(wanted
     include/zarvo/orvel.hpp
     ${LIBDIR}/cmake/zarvo_orvel/zarvo_orvel-config.cmake
     ${LIBDIR}/cmake/zarvo_orvel/zarvo_orvel-config-version.cmake
-    ${LIBDIR}/cmake/zarvo_orvel/zarvo_orvel-targets.cmake
+    ${LIBDIR}/cmake/zarvo_orvel/zarvo_orvel-${kind}.cmake
+    ${LIBDIR}/cmake/zarvo_orvel/zarvo_orvel-${kind}-targets.cmake
     ${LIBDIR}/pkgconfig/zarvo_orvel.pc)
   if(NOT wanted IN_LIST development)
     string(APPEND failures "development component lacks ${wanted}\n")
