@@ -192,7 +192,7 @@ endif()
 # told nothing: it names what it needs itself).
 string(REGEX REPLACE "^readme-" "" route "${STEP}")
 set(consumer_args -DZARVO_CONSUMER_VIA=${STEP} -DZARVO_CONSUMER_STD=${STD})
-if(route STREQUAL "cmake" OR route STREQUAL "find_package")
+if(route MATCHES "^(cmake|find_package|find_package_static)$")
   if(PREFIX AND TOOLCHAIN_FILE)
     # A cross build looks for packages under its roots only.
     list(APPEND configure_args -DCMAKE_FIND_ROOT_PATH=${PREFIX}
@@ -222,7 +222,7 @@ function(build_and_run project program)
   run(${CMAKE_COMMAND} -S ${project} -B ${build}/build ${configure_args} ${ARGN})
   run(${CMAKE_COMMAND} --build ${build}/build)
   expect_linked_in(${build}/build/${program}${EXE_SUFFIX})
-  if(route MATCHES "^(cmake|find_package)$" AND PREFIX)
+  if(route MATCHES "^(cmake|find_package|find_package_static)$" AND PREFIX)
     run_consumer(${build}/build/${program} "${PREFIX}/bin")
   else()
     run_consumer(${build}/build/${program} "")
@@ -231,9 +231,14 @@ endfunction()
 
 if(STEP MATCHES "^readme-")
   # The page's block, in a project around the page's first program.
-  set(marker_find_package "find_package(zarvo_orvel")
-  set(marker_add_subdirectory "add_subdirectory(")
-  set(marker_fetchcontent "FetchContent_Declare(")
+  # Each route's block by what it says (regular expressions): the plain
+  # find_package, and the one that asks for the static library, which the
+  # static build's installed package answers.
+  set(marker_find_package "find_package\\(zarvo_orvel [^)]*REQUIRED\\)")
+  set(marker_find_package_static
+    "find_package\\(zarvo_orvel [^)]*COMPONENTS static\\)")
+  set(marker_add_subdirectory "add_subdirectory\\(")
+  set(marker_fetchcontent "FetchContent_Declare\\(")
   if(NOT DEFINED marker_${route})
     message(FATAL_ERROR "unknown STEP: ${STEP}")
   endif()
@@ -245,8 +250,7 @@ if(STEP MATCHES "^readme-")
   set(found "")
   foreach(block IN LISTS blocks)
     file(READ ${block} text)
-    string(FIND "${text}" "${marker_${route}}" at)
-    if(at GREATER_EQUAL 0)
+    if(text MATCHES "${marker_${route}}")
       list(APPEND found "${text}")
     endif()
   endforeach()
