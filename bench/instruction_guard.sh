@@ -7,17 +7,29 @@
 # there.
 #
 #   bench/instruction_guard.sh build/ci-gcc-release/bench/orvel_instruction_count
+#
+# VALGRIND names the valgrind to run (.ci/self-test gives a stand-in).
 set -euo pipefail
 counter=${1:?usage: instruction_guard.sh PATH/TO/orvel_instruction_count}
 budgets=${2:-"$(dirname "$0")/instruction_budgets.txt"}
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
+valgrind=${VALGRIND:-valgrind}
+
+# What the counter knows, read before anything is counted: a counter that
+# fails or lists nothing would leave every entry point unguarded.
+names="$("$counter" --list)"
+if [ -z "$names" ]; then
+  echo "$counter --list names no entry point" >&2
+  exit 1
+fi
+
 declare -A counted
 count() {
   local name=$1
   if [ -z "${counted[$name]:-}" ]; then
-    valgrind -q --tool=callgrind --collect-atstart=no \
+    "$valgrind" -q --tool=callgrind --collect-atstart=no \
         --toggle-collect=orvel_measured \
         --callgrind-out-file="$work/$name.out" "$counter" "$name" >&2
     counted[$name]="$(sed -n 's/^summary: //p' "$work/$name.out")"
@@ -53,7 +65,11 @@ while read -r name; do
     echo "$name has no budget in $budgets" >&2
     failed=$((failed + 1))
   fi
-done < <("$counter" --list)
+done <<<"$names"
 
 echo "$checked entry points counted, $failed over budget or without one"
+if [ "$checked" -eq 0 ]; then
+  echo "$budgets has no budget" >&2
+  exit 1
+fi
 [ "$failed" -eq 0 ]

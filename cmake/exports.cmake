@@ -38,6 +38,7 @@
 # has no version node) is that value, not a warning.
 cmake_policy(VERSION 3.25...3.31)
 include_guard(GLOBAL)
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 set(ZARVO_ORVEL_EXPORT_LIST "${CMAKE_CURRENT_LIST_DIR}/../abi/exports.txt")
 get_filename_component(ZARVO_ORVEL_EXPORT_LIST "${ZARVO_ORVEL_EXPORT_LIST}"
@@ -183,11 +184,7 @@ function(zarvo_orvel_exported_names abi library nm out_var)
   else()
     set(command ${nm} -m --defined-only "${library}")
   endif()
-  execute_process(COMMAND ${command}
-    OUTPUT_VARIABLE listing RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${command} failed: ${status}")
-  endif()
+  zarvo_orvel_run(OUTPUT listing ${command})
   string(REPLACE "\n" ";" lines "${listing}")
   set(names "")
   set(unversioned "")
@@ -303,11 +300,7 @@ endfunction()
 # LIBRARY, built for ABI, does not define as global symbols, or to "".
 function(zarvo_orvel_check_archive abi library nm out_var)
   zarvo_orvel_exports_for(${abi} expected DESCRIPTIONS descriptions)
-  execute_process(COMMAND ${nm} -g --defined-only "${library}"
-    OUTPUT_VARIABLE listing RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${nm} -g --defined-only ${library} failed: ${status}")
-  endif()
+  zarvo_orvel_run(OUTPUT listing ${nm} -g --defined-only "${library}")
   string(REPLACE "\n" ";" lines "${listing}")
   set(defined "")
   foreach(line IN LISTS lines)

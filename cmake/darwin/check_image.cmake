@@ -17,14 +17,7 @@
 #       -DVERSION=0.1.0 -DIMAGES="a;b" -P check_image.cmake
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../exports.cmake)
-
-function(run out)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed: ${status}")
-  endif()
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../run.cmake)
 
 set(failures "")
 
@@ -33,7 +26,7 @@ zarvo_orvel_check_exports(${ABI} "${LIBRARY}" "${NM}" report)
 string(APPEND failures "${report}")
 
 # --- Install name and versions
-run(headers ${OBJDUMP} --macho --private-headers ${LIBRARY})
+zarvo_orvel_run(OUTPUT headers ${OBJDUMP} --macho --private-headers ${LIBRARY})
 if(headers MATCHES
    "cmd LC_ID_DYLIB[^\n]*\n[^\n]*\n *name ([^ ]+) [^\n]*\n[^\n]*\n *current version ([0-9.]+)\n *compatibility version ([0-9.]+)")
   set(name "${CMAKE_MATCH_1}")
@@ -117,18 +110,20 @@ endfunction()
 get_filename_component(library_name "${LIBRARY}" NAME_WE)
 set(system_names "")
 foreach(image IN LISTS LIBRARY IMAGES)
-  run(listing ${NM} -m -u ${image})
+  zarvo_orvel_run(OUTPUT listing ${NM} -m -u ${image})
   string(REPLACE "\n" ";" lines "${listing}")
   set(looked_up "")
   foreach(line IN LISTS lines)
     if(line MATCHES "external ([^ ]+) \\(from ([^)]+)\\)")
+      # Kept apart: the MATCHES below sets CMAKE_MATCH_1 again.
+      set(symbol "${CMAKE_MATCH_1}")
       set(from "${CMAKE_MATCH_2}")
       if(image STREQUAL LIBRARY AND from STREQUAL "libSystem")
-        list(APPEND system_names "${CMAKE_MATCH_1}")
+        list(APPEND system_names "${symbol}")
       endif()
       if(NOT from STREQUAL "libSystem" AND
          NOT (image IN_LIST IMAGES AND from MATCHES "^${library_name}"))
-        string(APPEND failures "${image}: ${CMAKE_MATCH_1} from ${from}\n")
+        string(APPEND failures "${image}: ${symbol} from ${from}\n")
       endif()
     elseif(line MATCHES "external ([^ ]+) \\(dynamically looked up\\)")
       list(APPEND looked_up "${CMAKE_MATCH_1}")

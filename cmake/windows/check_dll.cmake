@@ -17,14 +17,7 @@
 #       -P check_dll.cmake
 cmake_policy(VERSION 3.25)
 include(${CMAKE_CURRENT_LIST_DIR}/../exports.cmake)
-
-function(run out)
-  execute_process(COMMAND ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed: ${status}")
-  endif()
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../run.cmake)
 
 set(failures "")
 
@@ -33,7 +26,7 @@ zarvo_orvel_check_exports(${ABI} "${LIBRARY}" "${OBJDUMP}" report)
 string(APPEND failures "${report}")
 
 get_filename_component(dll_name "${LIBRARY}" NAME)
-run(headers ${OBJDUMP} -p "${LIBRARY}")
+zarvo_orvel_run(OUTPUT headers ${OBJDUMP} -p "${LIBRARY}")
 if(headers MATCHES "\nName[ \t]+[0-9a-fA-F]+ ([^\n]+)\n")
   if(NOT CMAKE_MATCH_1 STREQUAL dll_name)
     string(APPEND failures
@@ -83,7 +76,7 @@ message(STATUS "${LIBRARY}: ${import_count} imports, from the system and "
   "the C++ run time only")
 
 # --- What loading and unloading run
-run(symbols ${NM} "${LIBRARY}")
+zarvo_orvel_run(OUTPUT symbols ${NM} "${LIBRARY}")
 string(REPLACE "\n" ";" symbol_lines "${symbols}")
 set(symbol_of_address "")
 foreach(line IN LISTS symbol_lines)
@@ -102,7 +95,7 @@ function(read_words start end out)
   else()
     set(stop "0x${end}")
   endif()
-  run(dump ${OBJDUMP} -s "--start-address=0x${start}" "--stop-address=${stop}"
+  zarvo_orvel_run(OUTPUT dump ${OBJDUMP} -s "--start-address=0x${start}" "--stop-address=${stop}"
     "${LIBRARY}")
   set(bytes "")
   string(REPLACE "\n" ";" dump_lines "${dump}")

@@ -83,6 +83,12 @@ skipped=0
 all_tu="$work/all_headers.cpp"
 : >"$all_tu"
 all_flags=()
+# Listed apart from the loop, so that a failing find fails the check.
+headers="$(find include -name '*.hpp' | LC_ALL=C sort)"
+if [ -z "$headers" ]; then
+  echo "no header under include/" >&2
+  exit 1
+fi
 while IFS= read -r header; do
   rel="${header#include/}"
   if ! extra="$(requirement_flags "$header")"; then
@@ -96,7 +102,7 @@ while IFS= read -r header; do
   echo "#include <$rel>" >>"$all_tu"
   # shellcheck disable=SC2206
   all_flags+=($extra)
-done < <(find include -name '*.hpp' | LC_ALL=C sort)
+done < <(printf '%s\n' "$headers")
 echo "$all_tu${all_flags[*]:+ ${all_flags[*]}}" >>"$units"
 for program in test/headers/use_*.cpp; do
   if ! extra="$(requirement_flags "$program")"; then
@@ -186,11 +192,17 @@ while IFS= read -r unit; do
   read -r tu extra <<<"$unit"
   case "$tu" in "$work"/alone_*) ;; *) continue ;; esac
   for std in c++17 c++20; do
+    # The macros first, on their own: a failing g++ is a failed check, not
+    # a header that leaks nothing.
     # shellcheck disable=SC2086
-    leaked="$(g++ -std=$std -E -dM -I"$root/include" -I"$work/abi_0" \
-        $extra "$tu" | sed -nE 's/^#define (ZARVO_[A-Za-z0-9_]*).*/\1/p' |
-        grep -vE '_HPP$|^ZARVO_LIBRARY_|^ZARVO_ORVEL_(THREE_WAY_COMPARISON|STD_FORMAT)$' ||
-        true)"
+    if ! macros="$(g++ -std=$std -E -dM -I"$root/include" -I"$work/abi_0" \
+        $extra "$tu")"; then
+      echo "FAILED: ${tu#"$work"/} ($std): g++ -E -dM failed" >&2
+      status=1
+      continue
+    fi
+    leaked="$(sed -nE 's/^#define (ZARVO_[A-Za-z0-9_]*).*/\1/p' <<<"$macros" |
+        awk '!/_HPP$|^ZARVO_LIBRARY_|^ZARVO_ORVEL_(THREE_WAY_COMPARISON|STD_FORMAT)$/')"
     if [ -n "$leaked" ]; then
       echo "FAILED: ${tu#"$work"/} ($std) leaves macros defined: $leaked" >&2
       status=1
@@ -204,16 +216,23 @@ fi
 # Error reporting and exception transport stand below the clocks: no
 # header outside zarvo/orvel/ but the umbrella <zarvo/orvel.hpp> reaches one
 # inside it, so that they can be used, and moved, without the clocks.
+lower="$(find include/zarvo -name '*.hpp' ! -path 'include/zarvo/orvel/*' \
+    ! -path include/zarvo/orvel.hpp | LC_ALL=C sort)"
 while IFS= read -r header; do
-  reached="$(g++ -std=c++17 -MM -I"$root/include" -I"$work/abi_0" -x c++ \
-      "$header" | tr ' \\' '\n\n' | grep -E '(^|/)include/zarvo/orvel/' ||
-      true)"
+  [ -n "$header" ] || continue
+  if ! depends="$(g++ -std=c++17 -MM -I"$root/include" -I"$work/abi_0" -x c++ \
+      "$header")"; then
+    echo "FAILED: ${header#include/}: g++ -MM failed" >&2
+    status=1
+    continue
+  fi
+  reached="$(tr ' \\' '\n\n' <<<"$depends" |
+      awk '/(^|\/)include\/zarvo\/orvel\//')"
   if [ -n "$reached" ]; then
     echo "FAILED: ${header#include/} includes the clocks' headers:" $reached >&2
     status=1
   fi
-done < <(find include/zarvo -name '*.hpp' ! -path 'include/zarvo/orvel/*' \
-    ! -path include/zarvo/orvel.hpp | LC_ALL=C sort)
+done < <(printf '%s\n' "$lower")
 if [ "$status" -ne 0 ]; then
   echo "header check failed: layering" >&2
   exit 1

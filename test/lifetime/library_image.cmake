@@ -25,15 +25,7 @@ if(NOT READELF)
   set(READELF readelf)
 endif()
 
-function(run_tool out)
-  execute_process(COMMAND ${ARGN}
-    OUTPUT_VARIABLE text ERROR_VARIABLE errors RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "${ARGN} failed (${status}): ${errors}")
-  endif()
-  string(REPLACE "\n" ";" text "${text}")
-  set(${out} "${text}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/run.cmake)
 
 # The address of a local symbol, from the full (not the dynamic) table.
 function(symbol_address symbols name out)
@@ -98,9 +90,9 @@ function(expect_only_entry sections relocations section allowed_name allowed)
   message(STATUS "${section}: ${slots} entry, ${allowed_name}")
 endfunction()
 
-run_tool(symbols ${NM} ${LIBRARY})
-run_tool(sections ${READELF} -W -S ${LIBRARY})
-run_tool(relocations ${READELF} -W -r ${LIBRARY})
+zarvo_orvel_run(LINES symbols ${NM} ${LIBRARY})
+zarvo_orvel_run(LINES sections ${READELF} -W -S ${LIBRARY})
+zarvo_orvel_run(LINES relocations ${READELF} -W -r ${LIBRARY})
 
 if(ARCHIVE)
   foreach(line IN LISTS sections)
@@ -139,7 +131,7 @@ if(CHECK STREQUAL "load")
   # each object file carries its own copy, relocated against the table's
   # symbol rather than an address.
   if(ARCHIVE)
-    run_tool(placed ${NM} -f sysv ${LIBRARY})
+    zarvo_orvel_run(LINES placed ${NM} -f sysv ${LIBRARY})
   endif()
   foreach(pair
       "6detail21system_error_category8instanceEvE24system_category_instance:6detail21system_error_categoryE"
@@ -236,9 +228,9 @@ if(CHECK STREQUAL "load")
   message(STATUS "no static constructors; both categories complete in the image")
 elseif(CHECK STREQUAL "exit")
   if(ARCHIVE)
-    run_tool(imports ${NM} -u ${LIBRARY})
+    zarvo_orvel_run(LINES imports ${NM} -u ${LIBRARY})
   else()
-    run_tool(imports ${NM} -D -u ${LIBRARY})
+    zarvo_orvel_run(LINES imports ${NM} -D -u ${LIBRARY})
   endif()
   foreach(line IN LISTS imports)
     if(line MATCHES " (__cxa_atexit|atexit|on_exit|__cxa_thread_atexit|__cxa_thread_atexit_impl)(@|$)")

@@ -58,7 +58,7 @@ endfunction()
 # a Windows build, in dll_dir or else anywhere under dir.
 function(run_consumer program dll_dir)
   if(NOT EMULATOR)
-    run(${program})
+    zarvo_orvel_run(${program})
     return()
   endif()
   if(NOT dll_dir)
@@ -71,7 +71,7 @@ function(run_consumer program dll_dir)
     get_filename_component(dll_dir "${dll}" DIRECTORY)
   endif()
   set(ENV{WINEPATH} "${dll_dir}")
-  run(${EMULATOR} ${program}${EXE_SUFFIX})
+  zarvo_orvel_run(${EMULATOR} ${program}${EXE_SUFFIX})
 endfunction()
 
 # The one release the README names for FetchContent, which the checkout's
@@ -116,7 +116,7 @@ endfunction()
 
 if(STEP STREQUAL "install")
   file(REMOVE_RECURSE ${PREFIX})
-  run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
+  zarvo_orvel_run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX})
   return()
 endif()
 
@@ -171,7 +171,7 @@ if(STEP STREQUAL "pkg-config")
   endif()
   # As the README has it: the language mode first, then the package's flags.
   separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
-  run(${CXX} ${cxx_flags} -std=c++${STD}
+  zarvo_orvel_run(${CXX} ${cxx_flags} -std=c++${STD}
     -DZARVO_CONSUMER_CPLUSPLUS=${cplusplus_${STD}} ${SOURCE_DIR}/examples/consumer/consumer.cpp ${flags} ${lookup}
     -o ${build}/consumer${EXE_SUFFIX})
   expect_linked_in(${build}/consumer${EXE_SUFFIX})
@@ -219,8 +219,8 @@ endif()
 # Configures and builds the project, then runs its program; a program
 # of the installed package finds the prefix's DLL on Windows.
 function(build_and_run project program)
-  run(${CMAKE_COMMAND} -S ${project} -B ${build}/build ${configure_args} ${ARGN})
-  run(${CMAKE_COMMAND} --build ${build}/build)
+  zarvo_orvel_run(${CMAKE_COMMAND} -S ${project} -B ${build}/build ${configure_args} ${ARGN})
+  zarvo_orvel_run(${CMAKE_COMMAND} --build ${build}/build)
   expect_linked_in(${build}/build/${program}${EXE_SUFFIX})
   if(route MATCHES "^(cmake|find_package|find_package_static)$" AND PREFIX)
     run_consumer(${build}/build/${program} "${PREFIX}/bin")
@@ -244,8 +244,8 @@ if(STEP MATCHES "^readme-")
   endif()
   set(project ${build}/project)
   file(MAKE_DIRECTORY ${project} ${build}/blocks)
-  run(${SOURCE_DIR}/test/readme/blocks programs ${SOURCE_DIR}/README.md ${project})
-  run(${SOURCE_DIR}/test/readme/blocks cmake ${SOURCE_DIR}/README.md ${build}/blocks)
+  zarvo_orvel_run(${SOURCE_DIR}/test/readme/blocks programs ${SOURCE_DIR}/README.md ${project})
+  zarvo_orvel_run(${SOURCE_DIR}/test/readme/blocks cmake ${SOURCE_DIR}/README.md ${build}/blocks)
   file(GLOB blocks ${build}/blocks/*.cmake)
   set(found "")
   foreach(block IN LISTS blocks)
@@ -278,7 +278,7 @@ endif()
 build_and_run(${SOURCE_DIR}/examples/consumer consumer ${consumer_args})
 
 # The consumer's own package installs; a subproject library adds nothing.
-run(${CMAKE_COMMAND} --install ${build}/build --prefix ${build}/installed)
+zarvo_orvel_run(${CMAKE_COMMAND} --install ${build}/build --prefix ${build}/installed)
 set(own ${build}/installed/lib/cmake/zarvo_orvel_consumer/consumer_targets.cmake)
 if(NOT EXISTS ${own})
   message(FATAL_ERROR "the consumer's exported targets were not installed")

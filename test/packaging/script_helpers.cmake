@@ -1,24 +1,15 @@
 # What the packaging scripts share.
 
-# run(command...): runs it; where it fails, the script stops naming it.
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    list(JOIN ARGN " " command)
-    message(FATAL_ERROR "failed (${status}): ${command}")
-  endif()
-endfunction()
+# zarvo_orvel_run(command...): runs it; where it fails, the script stops
+# naming it (the one run helper of the CMake scripts).
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/run.cmake)
 
 # expect_loads(program kind): with kind shared, program loads the shared
 # library (libzarvo_orvel.so.<major>); with kind static, it loads no shared
 # zarvo_orvel at all: the archive is linked in.
 function(expect_loads program kind)
   find_program(readelf NAMES readelf llvm-readelf REQUIRED)
-  execute_process(COMMAND ${readelf} -d "${program}"
-    OUTPUT_VARIABLE dynamic RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR "readelf -d ${program} failed")
-  endif()
+  zarvo_orvel_run(OUTPUT dynamic ${readelf} -d "${program}")
   if(kind STREQUAL "shared" AND
      NOT dynamic MATCHES "NEEDED[^\n]*libzarvo_orvel\\.so\\.")
     message(FATAL_ERROR "${program} does not load the shared library:\n"

@@ -43,18 +43,18 @@ function(install_library kind)
   if(kind STREQUAL "static")
     set(args -DBUILD_SHARED_LIBS=OFF)
   endif()
-  run(${CMAKE_COMMAND} -S "${source}" -B "${dir}" ${compiler}
+  zarvo_orvel_run(${CMAKE_COMMAND} -S "${source}" -B "${dir}" ${compiler}
     -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF
     -DZARVO_ORVEL_BUILD_EXAMPLES=OFF -DZARVO_ORVEL_BUILD_BENCHMARKS=OFF ${args})
-  run(${CMAKE_COMMAND} --build "${dir}" --parallel 2)
-  run(${CMAKE_COMMAND} --install "${dir}" --prefix "${prefix}")
+  zarvo_orvel_run(${CMAKE_COMMAND} --build "${dir}" --parallel 2)
+  zarvo_orvel_run(${CMAKE_COMMAND} --install "${dir}" --prefix "${prefix}")
 endfunction()
 
 # Checks how program links the library, then runs it, with no hint from
 # the environment where the library is.
 function(expect_linked program kind)
   expect_loads("${program}" ${kind})
-  run("${program}")
+  zarvo_orvel_run("${program}")
 endfunction()
 
 # The consumer through the CMake package, asking for component (or none);
@@ -67,7 +67,7 @@ function(cmake_consumer name component)
       "-DZARVO_CONSUMER_COMPONENT=${component}"
     OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status)
   if(status EQUAL 0)
-    run(${CMAKE_COMMAND} --build "${dir}")
+    zarvo_orvel_run(${CMAKE_COMMAND} --build "${dir}")
     set(configured_${name} ON PARENT_SCOPE)
   else()
     set(configured_${name} OFF PARENT_SCOPE)
@@ -109,7 +109,7 @@ function(pkg_config_consumer name kind)
   # As a shell reads them: a space of the prefix is escaped.
   separate_arguments(flags UNIX_COMMAND "${flags}")
   separate_arguments(cxx_flags UNIX_COMMAND "${CXX_FLAGS}")
-  run(${CXX} ${cxx_flags} -std=c++17 -DZARVO_CONSUMER_CPLUSPLUS=201703L
+  zarvo_orvel_run(${CXX} ${cxx_flags} -std=c++17 -DZARVO_CONSUMER_CPLUSPLUS=201703L
     "${source}/examples/consumer/consumer.cpp" ${flags} ${link}
     -o "${builds}/${name}")
 endfunction()
