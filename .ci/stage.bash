@@ -6,7 +6,8 @@
 # counts the tests ctest reports ("... tests failed out of N"), less those it
 # lists as skipped, which are counted apart and each printed with the reason
 # its output gives (.ci/skip-reasons; a skip without one fails the stage); a
-# stage that runs no ctest counts as one check. The first failing stage ends
+# stage that runs no ctest counts as one check, and any CMake warning in its
+# output fails it. The first failing stage ends
 # the run, after the table.
 #
 # COMMAND may be a shell function: it runs in a subshell with errexit on, so
@@ -33,6 +34,19 @@ summary() {
   echo "$total_passed passed, $failed failed, $total_skipped skipped"
 }
 
+# cmake_warnings LOG: fails, showing them, where LOG holds a CMake warning
+# (dev, deprecation or plain, from a configure or a script): each one is a
+# fault to mend, not noise to scroll past. A log it cannot read fails too.
+cmake_warnings() {
+  local status=0
+  grep -nE 'CMake (Deprecation )?Warning' "$1" || status=$?
+  case $status in
+    0) echo "CMake warnings in the output (above)" >&2; return 1 ;;
+    1) return 0 ;;
+    *) echo "cmake_warnings: cannot read $1" >&2; return 1 ;;
+  esac
+}
+
 stage() {
   local name=$1
   shift
@@ -47,6 +61,7 @@ stage() {
   status=$?
   set -e
   [ "$status" -eq 0 ] || ok=0
+  cmake_warnings "$log" || ok=0
   local n f s
   n="$(sed -nE 's/.* tests failed out of ([0-9]+).*/\1/p' "$log" |
        awk '{s += $1} END {print s + 0}')"
