@@ -72,18 +72,18 @@ static process_cpu_clock::times times_count(process_reading const& p) noexcept {
                                   system_count(p));
 }
 
-// The one body of every process clock's now(): the time point of Count,
-// written to at, or false with at untouched when the reading failed. The
-// clock's now() makes the internal-error check itself, so that its report
-// names the clock's own function.
+// The one body of every process clock's now(): the time point of Count, or
+// the zero value with failed set when the reading failed. The clock's now()
+// makes the internal-error check itself, so that its report names the
+// clock's own function.
 template <class TimePoint,
           typename TimePoint::rep (*Count)(process_reading const&)>
-__attribute__((always_inline)) static inline bool read_clock(
-    TimePoint& at) noexcept {
+__attribute__((always_inline)) static inline TimePoint read_clock(
+    bool& failed) noexcept {
   process_reading p;
-  if (!read_process(p)) return false;
-  at = TimePoint(typename TimePoint::duration(Count(p)));
-  return true;
+  failed = !read_process(p);
+  if (failed) return TimePoint();
+  return TimePoint(typename TimePoint::duration(Count(p)));
 }
 
 // The one body of every process clock's now(ec), with the clock's text.
@@ -104,11 +104,13 @@ __attribute__((always_inline)) static inline TimePoint read_clock(
 }  // namespace orvel_detail
 
 process_real_cpu_clock::time_point process_real_cpu_clock::now() noexcept {
-  time_point at;
-  if (!orvel_detail::read_clock<time_point, &orvel_detail::real_count>(at)) {
+  bool failed;
+  time_point const t =
+      orvel_detail::read_clock<time_point, &orvel_detail::real_count>(failed);
+  if (failed) {
     ZARVO_ORVEL_INTERNAL_ERROR();
   }
-  return at;
+  return t;
 }
 
 process_real_cpu_clock::time_point process_real_cpu_clock::now(
@@ -118,11 +120,13 @@ process_real_cpu_clock::time_point process_real_cpu_clock::now(
 }
 
 process_user_cpu_clock::time_point process_user_cpu_clock::now() noexcept {
-  time_point at;
-  if (!orvel_detail::read_clock<time_point, &orvel_detail::user_count>(at)) {
+  bool failed;
+  time_point const t =
+      orvel_detail::read_clock<time_point, &orvel_detail::user_count>(failed);
+  if (failed) {
     ZARVO_ORVEL_INTERNAL_ERROR();
   }
-  return at;
+  return t;
 }
 
 process_user_cpu_clock::time_point process_user_cpu_clock::now(
@@ -132,11 +136,13 @@ process_user_cpu_clock::time_point process_user_cpu_clock::now(
 }
 
 process_system_cpu_clock::time_point process_system_cpu_clock::now() noexcept {
-  time_point at;
-  if (!orvel_detail::read_clock<time_point, &orvel_detail::system_count>(at)) {
+  bool failed;
+  time_point const t =
+      orvel_detail::read_clock<time_point, &orvel_detail::system_count>(failed);
+  if (failed) {
     ZARVO_ORVEL_INTERNAL_ERROR();
   }
-  return at;
+  return t;
 }
 
 process_system_cpu_clock::time_point process_system_cpu_clock::now(
@@ -146,11 +152,13 @@ process_system_cpu_clock::time_point process_system_cpu_clock::now(
 }
 
 process_cpu_clock::time_point process_cpu_clock::now() noexcept {
-  time_point at;
-  if (!orvel_detail::read_clock<time_point, &orvel_detail::times_count>(at)) {
+  bool failed;
+  time_point const t =
+      orvel_detail::read_clock<time_point, &orvel_detail::times_count>(failed);
+  if (failed) {
     ZARVO_ORVEL_INTERNAL_ERROR();
   }
-  return at;
+  return t;
 }
 
 // The text names the clock by its short name, not its class.
