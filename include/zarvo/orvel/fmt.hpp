@@ -39,8 +39,8 @@
 #ifndef ZARVO_ORVEL_FMT_HPP
 #define ZARVO_ORVEL_FMT_HPP
 
-#include <zarvo/orvel/io/detail/formatting.hpp>
 #include <zarvo/orvel/duration.hpp>
+#include <zarvo/orvel/io/detail/formatting.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
 #include <zarvo/orvel/stopwatch.hpp>
 #include <zarvo/orvel/time_point.hpp>

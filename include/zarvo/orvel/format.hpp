@@ -41,8 +41,8 @@
 #if defined(__cpp_lib_format) || \
     (defined(_LIBCPP_VERSION) && !defined(_LIBCPP_HAS_NO_INCOMPLETE_FORMAT))
 
-#include <zarvo/orvel/io/detail/formatting.hpp>
 #include <zarvo/orvel/duration.hpp>
+#include <zarvo/orvel/io/detail/formatting.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
 #include <zarvo/orvel/stopwatch.hpp>
 #include <zarvo/orvel/time_point.hpp>

@@ -32,8 +32,8 @@
 #ifndef ZARVO_ORVEL_IO_HPP
 #define ZARVO_ORVEL_IO_HPP
 
-#include <zarvo/orvel/io/detail/formatting.hpp>
 #include <zarvo/orvel/duration.hpp>
+#include <zarvo/orvel/io/detail/formatting.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
 #include <zarvo/orvel/stopwatch.hpp>
 #include <zarvo/orvel/time_point.hpp>
