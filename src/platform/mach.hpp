@@ -20,10 +20,12 @@
 // under the C library's name would replace the program's (or the
 // program's would replace ours). The clocks call them by their Mach and
 // POSIX names all the same: the Mach names are brought into the global
-// namespace here (no C library has them), the POSIX ones into zarvo, where
-// the clocks find them before the C library's. ZARVO_ORVEL_LAYER_NAME(call)
-// names such a call where it is defined in the layer's place (the test
-// fake): zarvo::detail::call, and on Darwin the system's own call.
+// namespace here (no C library has them), the POSIX ones into zarvo (here
+// and in windows_posix.hpp), where the clocks find them before the C
+// library's. ZARVO_ORVEL_LAYER_NAME(call) names one of the calls every
+// layer supplies (the four Mach calls and times) where it is defined in
+// the layer's place (the test fake): zarvo::detail::call, and on Darwin
+// the system's own call.
 #ifndef ZARVO_SRC_PLATFORM_MACH_HPP
 #define ZARVO_SRC_PLATFORM_MACH_HPP
 
