@@ -4,7 +4,8 @@
 // here are the keys it looks up, so rename both together.
 //
 //   orvel_*  an entry point of the library (through the shared library)
-//   raw_*    the calls the entry point is required to make, written out
+//   raw_*    the calls the entry point is required to make, written out:
+//            the C library's POSIX calls and the Mach calls (the layer's)
 //   os_*     the kernel calls under the Linux Mach layer
 //   std_*    what a user might call instead
 #include <zarvo/orvel.hpp>

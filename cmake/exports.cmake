@@ -27,7 +27,8 @@
 # A static library has no exports to limit: whatever links it sees every
 # global symbol of its objects, and the version node, which only a shared
 # object carries, is not there. What holds for it is that the archive
-# defines every name of the list (zarvo_orvel_check_archive).
+# defines every name of the list (zarvo_orvel_check_archive), and no global
+# name outside the library's namespaces (zarvo_orvel_check_archive_names).
 #
 # As a module: include() it and call the functions. As a script, the check:
 #   cmake -DABI=elf -DLIBRARY=lib.so -DNM=nm [-DVERSION_NODE=node]
@@ -296,18 +297,28 @@ function(zarvo_orvel_check_exports abi library nm out_var)
   set(${out_var} "${report}" PARENT_SCOPE)
 endfunction()
 
+# Sets names_var to the global names the static library LIBRARY defines,
+# read with NM, and types_var to nm's letter for each, in the same order.
+function(zarvo_orvel_archive_globals library nm names_var types_var)
+  zarvo_orvel_run(OUTPUT listing ${nm} -g --defined-only "${library}")
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(names "")
+  set(types "")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[0-9a-fA-F]* *([A-Za-z]) (.+)$")
+      list(APPEND types "${CMAKE_MATCH_1}")
+      list(APPEND names "${CMAKE_MATCH_2}")
+    endif()
+  endforeach()
+  set(${names_var} "${names}" PARENT_SCOPE)
+  set(${types_var} "${types}" PARENT_SCOPE)
+endfunction()
+
 # Sets out_var to a report of the list's names that the static library
 # LIBRARY, built for ABI, does not define as global symbols, or to "".
 function(zarvo_orvel_check_archive abi library nm out_var)
   zarvo_orvel_exports_for(${abi} expected DESCRIPTIONS descriptions)
-  zarvo_orvel_run(OUTPUT listing ${nm} -g --defined-only "${library}")
-  string(REPLACE "\n" ";" lines "${listing}")
-  set(defined "")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] (.+)$")
-      list(APPEND defined "${CMAKE_MATCH_1}")
-    endif()
-  endforeach()
+  zarvo_orvel_archive_globals("${library}" "${nm}" defined types)
   zarvo_orvel_missing_exports(expected descriptions defined missing)
   set(report "")
   if(missing)
@@ -317,6 +328,52 @@ function(zarvo_orvel_check_archive abi library nm out_var)
   else()
     list(LENGTH expected count)
     message(STATUS "${library}: defines all ${count} listed names")
+  endif()
+  set(${out_var} "${report}" PARENT_SCOPE)
+endfunction()
+
+# Sets out_var to a report of the global names that the static library
+# LIBRARY, built for ABI, defines outside the library's own namespaces, or
+# to "". A program that links the archive links these names beside its own
+# and its other libraries': a C library function defined here (a times() of
+# the platform layer's, say) would replace the C library's in the whole
+# program, or a program's own would replace ours. Allowed are the mangled
+# names in zarvo (its functions and data, type identities, tables, thunks,
+# guards and local statics) and, as weak definitions only, what every
+# object that uses them carries and a link merges with every other copy:
+# the C++ standard library's templates and inline functions, and the
+# compiler's hidden helpers.
+function(zarvo_orvel_check_archive_names abi library nm out_var)
+  zarvo_orvel_abi_spelling(${abi})
+  zarvo_orvel_archive_globals("${library}" "${nm}" names types)
+  # What may stand before a name's outermost scope: special names (tables,
+  # type identities, guards, thunks with their offsets), local entities.
+  set(special "^${prefix}_Z(T[VTISC]|GV|GR|TH|TW|Th|Tv|Z|n?[0-9]+_)*")
+  set(ours "${special}N[rVKRO]*5zarvo")
+  set(standard "${special}(N[rVKRO]*)?(St|S[abdios]|9__gnu_cxx)")
+  set(helpers "^${prefix}(DW\\.ref\\.__gxx_personality_v0|__clang_call_terminate)$")
+  set(foreign "")
+  set(i 0)
+  foreach(name IN LISTS names)
+    list(GET types ${i} type)
+    math(EXPR i "${i} + 1")
+    if(name MATCHES "${ours}")
+      continue()
+    endif()
+    if(type MATCHES "^[WVu]$" AND
+       (name MATCHES "${standard}" OR name MATCHES "${helpers}"))
+      continue()
+    endif()
+    list(APPEND foreign "${type} ${name}")
+  endforeach()
+  set(report "")
+  if(foreign)
+    list(REMOVE_DUPLICATES foreign)
+    string(REPLACE ";" "\n  " foreign_text "${foreign}")
+    string(CONCAT report "${library} defines global names outside the "
+      "library's namespaces:\n  ${foreign_text}\n")
+  else()
+    message(STATUS "${library}: every global name is the library's own")
   endif()
   set(${out_var} "${report}" PARENT_SCOPE)
 endfunction()
@@ -331,6 +388,8 @@ if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   endif()
   if(ARCHIVE)
     zarvo_orvel_check_archive(${ABI} "${LIBRARY}" "${NM}" report)
+    zarvo_orvel_check_archive_names(${ABI} "${LIBRARY}" "${NM}" names_report)
+    string(APPEND report "${names_report}")
   else()
     zarvo_orvel_check_exports(${ABI} "${LIBRARY}" "${NM}" report
       VERSION_NODE "${VERSION_NODE}")

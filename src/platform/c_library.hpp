@@ -1,5 +1,5 @@
-// What code that stands in for C library functions (the Linux layer's
-// times(), the test fake) must know about the C library it replaces them in.
+// What code that stands in for C library functions (the test fake, tests
+// that interpose a call) must know about the C library it replaces them in.
 #ifndef ZARVO_SRC_PLATFORM_C_LIBRARY_HPP
 #define ZARVO_SRC_PLATFORM_C_LIBRARY_HPP
 

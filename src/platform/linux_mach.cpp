@@ -7,8 +7,9 @@
 // keeps: -1 and errno on failure. The C library's times() hands a refused
 // system call's negative return back as a clock_t without setting errno (and
 // turns -EPERM into 0), with the record left unwritten; the process clocks
-// would convert it.
-#include "platform/c_library.hpp"
+// would convert it. It is the layer's own function (zarvo::detail::times,
+// mach.hpp), not a second times() under the C library's name: a program
+// that links the static library keeps the C library's, or its own.
 #include "platform/linux_mach_calls.hpp"
 #include "platform/mach.hpp"
 
@@ -23,7 +24,7 @@
 // record is marked first, so that a refusal reported as success (which
 // writes nothing) is told from an answer: the kernel writes tick counts,
 // never negative ones.
-extern "C" clock_t times(struct tms* buffer) ZARVO_C_LIBRARY_NOEXCEPT {
+clock_t zarvo::detail::times(struct tms* buffer) {
   if (buffer != nullptr) {
     buffer->tms_utime = buffer->tms_stime = -1;
     buffer->tms_cutime = buffer->tms_cstime = -1;

@@ -1,9 +1,10 @@
 // The four Mach calls of the Linux layer, defined where the clocks can see
-// them. The real library compiles them inline into each clock (mach.hpp
-// includes this header there), so the compiler folds the constant 1/1
-// timebase and drops the calls; elsewhere linux_mach.cpp includes it and
-// they are ordinary out-of-line functions, which the test build replaces
-// with its fake. The clocks call the Mach names either way.
+// them (in zarvo::detail, as mach.hpp declares them). The real library compiles
+// them inline into each clock (mach.hpp includes this header there), so the
+// compiler folds the constant 1/1 timebase and drops the calls; elsewhere
+// linux_mach.cpp includes it and they are ordinary out-of-line functions, which
+// the test build replaces with its fake. The clocks call the Mach names either
+// way.
 //
 // Ticks are CLOCK_MONOTONIC nanoseconds, so the timebase is 1/1 and the
 // steady clock takes its cheap integer path. CLOCK_MONOTONIC is the kernel
@@ -128,19 +129,16 @@ inline mach_port_t thread_of_cpu_clock(clockid_t clock) noexcept {
   return static_cast<mach_port_t>(~bits >> cpu_clock_flag_bits);
 }
 
-}  // namespace detail
-}  // namespace zarvo
-
-extern "C" {
+// The calls, in the namespace of every call a layer supplies (mach.hpp).
 
 ZARVO_ORVEL_MACH_CALL uint64_t mach_absolute_time(void) {
-  zarvo::detail::query_reading& q = zarvo::detail::last_query;
+  query_reading& q = last_query;
   if (q.pending) {
     q.pending = false;
     return q.ns;
   }
   uint64_t ns;
-  if (zarvo::detail::read_monotonic(ns) == 0) q.ns = ns;
+  if (read_monotonic(ns) == 0) q.ns = ns;
   return q.ns;
 }
 
@@ -150,10 +148,10 @@ ZARVO_ORVEL_MACH_CALL kern_return_t
 mach_timebase_info(mach_timebase_info_t info) {
   if (info == nullptr) return KERN_INVALID_ARGUMENT;
   uint64_t ns;
-  int const refused = zarvo::detail::read_monotonic(ns);
+  int const refused = read_monotonic(ns);
   if (refused != 0) return refused;
-  zarvo::detail::last_query.ns = ns;
-  zarvo::detail::last_query.pending = true;
+  last_query.ns = ns;
+  last_query.pending = true;
   info->numer = 1;
   info->denom = 1;
   return KERN_SUCCESS;
@@ -165,7 +163,7 @@ mach_timebase_info(mach_timebase_info_t info) {
 ZARVO_ORVEL_MACH_CALL mach_port_t pthread_mach_thread_np(pthread_t t) {
   clockid_t clock;
   if (pthread_getcpuclockid(t, &clock) != 0) return MACH_PORT_NULL;
-  return zarvo::detail::thread_of_cpu_clock(clock);
+  return thread_of_cpu_clock(clock);
 }
 
 // Answers for the thread the port names: the caller's own through
@@ -186,7 +184,7 @@ ZARVO_ORVEL_MACH_CALL kern_return_t thread_info(thread_inspect_t thread,
     return KERN_INVALID_ARGUMENT;
   }
   clockid_t clock;
-  if (!zarvo::detail::thread_cpu_clock(thread, clock)) {
+  if (!thread_cpu_clock(thread, clock)) {
     return KERN_INVALID_ARGUMENT;
   }
   if (thread == pthread_mach_thread_np(pthread_self())) {
@@ -218,6 +216,7 @@ ZARVO_ORVEL_MACH_CALL kern_return_t thread_info(thread_inspect_t thread,
   return KERN_SUCCESS;
 }
 
-}  // extern "C"
+}  // namespace detail
+}  // namespace zarvo
 
 #endif  // ZARVO_SRC_PLATFORM_LINUX_MACH_CALLS_HPP

@@ -11,11 +11,25 @@
 // test/packaging/unsupported_targets.cmake, which holds it refused until
 // then).
 //
-// The clocks also call POSIX functions (gettimeofday, times, sysconf)
-// straight from the C library. Linux's layer supplies times() as well: the
-// C library's own does not keep POSIX's -1 and errno when the kernel
-// refuses the call. Windows' layer supplies all three, which Windows' C
-// library lacks or answers too coarsely (windows_posix.hpp declares them).
+// The clocks also call POSIX functions (gettimeofday, times, sysconf),
+// from the C library where it answers as Darwin's does. Linux's layer
+// supplies times() as well: the C library's own does not keep POSIX's -1
+// and errno when the kernel refuses the call. Windows' layer supplies all
+// three, which Windows' C library lacks or answers too coarsely
+// (windows_posix.hpp declares them).
+//
+// Every call a layer supplies is a function of zarvo::detail, never one of
+// the C library's or Darwin's names: in a static link the library's
+// definitions sit beside the program's own, and a times() of ours defined
+// under the C library's name would replace the program's (or the
+// program's would replace ours). The clocks call them by their Mach and
+// POSIX names all the same: the Mach names are brought into the global
+// namespace here (no C library has them), the POSIX ones into zarvo (here
+// and in windows_posix.hpp), where the clocks find them before the C
+// library's. ZARVO_ORVEL_LAYER_NAME(call) names one of the calls every
+// layer supplies (the four Mach calls and times) where it is defined in
+// the layer's place (the test fake): zarvo::detail::call, and on Darwin
+// the system's own call.
 #ifndef ZARVO_SRC_PLATFORM_MACH_HPP
 #define ZARVO_SRC_PLATFORM_MACH_HPP
 
@@ -28,9 +42,13 @@
 #include <mach/thread_act.h>
 #include <mach/thread_info.h>
 
+#define ZARVO_ORVEL_LAYER_NAME(call) call
+
 #else
 
 #include <stdint.h>
+// The record of times(); on Windows the layer's (windows/sys/times.h).
+#include <sys/times.h>
 
 // The real Linux library sees the layer's definitions where the clocks are
 // compiled, so the four calls below are inline there; everywhere else (the
@@ -94,6 +112,11 @@ enum : mach_msg_type_number_t {
       sizeof(thread_basic_info_data_t) / sizeof(natural_t),
 };
 
+}  // extern "C"
+
+namespace zarvo {
+namespace detail {
+
 // A monotonic tick count; cannot fail.
 ZARVO_ORVEL_MACH_CALL uint64_t mach_absolute_time(void);
 
@@ -111,7 +134,26 @@ ZARVO_ORVEL_MACH_CALL kern_return_t thread_info(thread_inspect_t thread,
                                                 thread_info_t out,
                                                 mach_msg_type_number_t* count);
 
-}  // extern "C"
+// Fills *buffer, where one is given, with the process's and its waited-for
+// children's CPU times in clock ticks and returns the real time in clock
+// ticks; (clock_t)-1 and errno on failure.
+clock_t times(struct tms* buffer);
+
+}  // namespace detail
+
+// The clocks' times() is the layer's. A clock calls it as (times)(...):
+// the record is the C library's struct tms, so a call by argument-dependent
+// lookup would find the C library's times() beside the layer's.
+using detail::times;
+
+}  // namespace zarvo
+
+#define ZARVO_ORVEL_LAYER_NAME(call) zarvo::detail::call
+
+using zarvo::detail::mach_absolute_time;
+using zarvo::detail::mach_timebase_info;
+using zarvo::detail::pthread_mach_thread_np;
+using zarvo::detail::thread_info;
 
 static_assert(sizeof(thread_basic_info_data_t) == 10 * sizeof(natural_t),
               "the basic record is ten 32-bit words");

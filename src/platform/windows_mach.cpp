@@ -17,7 +17,8 @@
 
 #include <sys/time.h>
 
-extern "C" {
+namespace zarvo {
+namespace detail {
 
 // mach_absolute_time cannot fail, so the counter is proven where a refusal
 // can still be told: the timebase query, which the steady clock makes right
@@ -28,7 +29,7 @@ extern "C" {
 // to say so and returns 0, the steady clock's zero value.
 uint64_t mach_absolute_time(void) {
   uint64_t ticks;
-  if (zarvo::detail::read_counter(ticks) != 0) return 0;
+  if (read_counter(ticks) != 0) return 0;
   return ticks;
 }
 
@@ -37,14 +38,14 @@ uint64_t mach_absolute_time(void) {
 kern_return_t mach_timebase_info(mach_timebase_info_t info) {
   if (info == nullptr) return KERN_INVALID_ARGUMENT;
   uint64_t hz;
-  int err = zarvo::detail::read_frequency(hz);
+  int err = read_frequency(hz);
   if (err != 0) return err;
   uint64_t ticks;
-  err = zarvo::detail::read_counter(ticks);
+  err = read_counter(ticks);
   if (err != 0) return err;
   uint32_t numer;
   uint32_t denom;
-  err = zarvo::detail::timebase_of(hz, numer, denom);
+  err = timebase_of(hz, numer, denom);
   if (err != 0) return err;
   info->numer = numer;
   info->denom = denom;
@@ -83,8 +84,8 @@ kern_return_t thread_info(thread_inspect_t thread, thread_flavor_t flavor,
     return KERN_INVALID_ARGUMENT;
   }
   if (thread == MACH_PORT_NULL) return KERN_INVALID_ARGUMENT;
-  zarvo::detail::cpu_times times;
-  int const err = zarvo::detail::read_thread_times(thread, times);
+  cpu_times spent;
+  int const err = read_thread_times(thread, spent);
   if (err == ESRCH) return KERN_INVALID_ARGUMENT;
   if (err != 0) return KERN_FAILURE;
 
@@ -92,16 +93,16 @@ kern_return_t thread_info(thread_inspect_t thread, thread_flavor_t flavor,
   // seconds last 68 years of CPU time, and a thread past them is refused
   // rather than wrapped.
   constexpr uint64_t units_per_second = 10000000u;
-  uint64_t const user_sec = times.user / units_per_second;
-  uint64_t const system_sec = times.kernel / units_per_second;
+  uint64_t const user_sec = spent.user / units_per_second;
+  uint64_t const system_sec = spent.kernel / units_per_second;
   if (user_sec > 0x7FFFFFFFu || system_sec > 0x7FFFFFFFu) return KERN_FAILURE;
   thread_basic_info_data_t info = {};
   info.user_time.seconds = static_cast<integer_t>(user_sec);
   info.user_time.microseconds =
-      static_cast<integer_t>(times.user % units_per_second / 10u);
+      static_cast<integer_t>(spent.user % units_per_second / 10u);
   info.system_time.seconds = static_cast<integer_t>(system_sec);
   info.system_time.microseconds =
-      static_cast<integer_t>(times.kernel % units_per_second / 10u);
+      static_cast<integer_t>(spent.kernel % units_per_second / 10u);
   // The record is the caller's array of words, so it is copied in rather
   // than written through a pointer of another type.
   std::memcpy(out, &info, sizeof info);
@@ -110,15 +111,15 @@ kern_return_t thread_info(thread_inspect_t thread, thread_flavor_t flavor,
 }
 
 // The POSIX calls, as windows_kernel.hpp answers them, under the names
-// windows_posix.hpp gives them (times and sysconf their own; gettimeofday
-// and its record the layer's, which MinGW's own does not clash with).
+// windows_posix.hpp gives them.
 
-clock_t times(struct tms* buffer) { return zarvo::detail::posix_times(buffer); }
+clock_t times(struct tms* buffer) { return posix_times(buffer); }
 
-long sysconf(int name) { return zarvo::detail::posix_sysconf(name); }
+long sysconf(int name) { return posix_sysconf(name); }
 
 int gettimeofday(struct timeval* tv, void* tz) {
-  return zarvo::detail::posix_gettimeofday(tv, tz);
+  return posix_gettimeofday(tv, tz);
 }
 
-}  // extern "C"
+}  // namespace detail
+}  // namespace zarvo

@@ -11,13 +11,15 @@
 // 100 Hz ticks), and so are the seconds of its timeval (they end on
 // 2038-01-19), so neither can carry what the clocks read. Both names are
 // fixed by <time.h>, which every C++ program includes, so the layer cannot
-// declare types of its own under them; instead, from here on, clock_t,
-// timeval and gettimeofday name the layer's types and call (the macros at
-// the end). The C library's headers that declare the originals are
-// included first, so that their include guards keep them from being read
-// again under the new names, and nothing of ours is ever linked under the
-// C library's names: MinGW's own gettimeofday, which writes its narrower
-// record, stays what it is for any code that calls it.
+// declare types of its own under them; instead, from here on, clock_t and
+// timeval name the layer's types (the macros at the end). The C library's
+// headers that declare the originals are included first, so that their
+// include guards keep them from being read again under the new names. The
+// calls are functions of zarvo::detail, as every call a layer supplies is
+// (mach.hpp says why), so nothing of ours is linked under a C library's
+// name: MinGW's own gettimeofday, which writes its narrower record, stays
+// what it is for any code that calls it, and takes no argument of the
+// layer's record, so the clocks' calls cannot reach it.
 #ifndef ZARVO_SRC_PLATFORM_WINDOWS_POSIX_HPP
 #define ZARVO_SRC_PLATFORM_WINDOWS_POSIX_HPP
 
@@ -46,7 +48,6 @@ struct zarvo_posix_timeval {
 
 #define clock_t zarvo_posix_clock_t
 #define timeval zarvo_posix_timeval
-#define gettimeofday zarvo_posix_gettimeofday
 
 extern "C" {
 
@@ -58,12 +59,17 @@ struct tms {
   clock_t tms_cstime;
 };
 
+enum { _SC_CLK_TCK = 2 };
+
+}  // extern "C"
+
+namespace zarvo {
+namespace detail {
+
 // Fills *buffer, where one is given, and returns the real time in clock
 // ticks since the machine started; (clock_t)-1 and errno on failure,
 // buffer then unwritten.
 clock_t times(struct tms* buffer);
-
-enum { _SC_CLK_TCK = 2 };
 
 // The clock-tick rate for _SC_CLK_TCK; -1 and EINVAL for any other name.
 long sysconf(int name);
@@ -72,6 +78,13 @@ long sysconf(int name);
 // with *tv unwritten. The time zone, where one is asked for, is UTC.
 int gettimeofday(struct timeval* tv, void* tz);
 
-}  // extern "C"
+}  // namespace detail
+
+// Found by the clocks, inside zarvo, before anything of the C library's.
+using detail::gettimeofday;
+using detail::sysconf;
+using detail::times;
+
+}  // namespace zarvo
 
 #endif  // ZARVO_SRC_PLATFORM_WINDOWS_POSIX_HPP

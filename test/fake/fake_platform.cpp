@@ -1,6 +1,8 @@
 // The fake platform: see fake_platform.hpp. Definitions in the test
 // executable take precedence over the C library's for every caller in the
-// process, the library under test included. On Windows, whose DLLs bind
+// process, the library under test included, and answer the library's
+// calls of the platform layer's functions, which the fake build leaves
+// undefined. On Windows, whose DLLs bind
 // their calls when they are linked, the library under test is linked into
 // the test executable too, so the same definitions answer it there.
 #include "fake/fake_platform.hpp"
@@ -136,11 +138,17 @@ int real_gettimeofday(struct timeval* tv, void*) {
   return 0;
 }
 
+#if defined(__APPLE__)
 clock_t real_times(struct tms* buffer) {
   using fn = clock_t (*)(struct tms*);
   static fn const real = real_function<fn>("times");
   return real(buffer);
 }
+#else
+// The fake stands in for the layer's times(), not the C library's, which
+// answers as it always does.
+clock_t real_times(struct tms* buffer) { return ::times(buffer); }
+#endif
 
 #if ZARVO_C_LIBRARY_HAS_SYSCONF_ENTRY
 // The C library's own entry point behind sysconf, so that passing through
@@ -271,15 +279,18 @@ void strerror_returns_null() { fake_state().strerror_null = true; }
 }  // namespace fake
 }  // namespace zarvo_test
 
-// The Mach layer.
+// The Mach layer, and times(), under the names the clocks reach them by
+// (ZARVO_ORVEL_LAYER_NAME, platform/mach.hpp): the system's on Darwin, the
+// layer's elsewhere.
 
-extern "C" uint64_t mach_absolute_time(void) {
+uint64_t ZARVO_ORVEL_LAYER_NAME(mach_absolute_time)(void) {
   script& s = fake_state();
   count_call(counted::mach_absolute_time);
   return s.ticks;
 }
 
-extern "C" kern_return_t mach_timebase_info(mach_timebase_info_t info) {
+kern_return_t ZARVO_ORVEL_LAYER_NAME(mach_timebase_info)(
+    mach_timebase_info_t info) {
   script& s = fake_state();
   count_call(counted::mach_timebase_info);
   int status = 0;
@@ -294,15 +305,15 @@ extern "C" kern_return_t mach_timebase_info(mach_timebase_info_t info) {
   return KERN_SUCCESS;
 }
 
-extern "C" mach_port_t pthread_mach_thread_np(pthread_t t) {
+mach_port_t ZARVO_ORVEL_LAYER_NAME(pthread_mach_thread_np)(pthread_t t) {
   count_call(counted::pthread_mach_thread_np);
   return pthread_equal(t, pthread_self()) ? calling_thread_port
                                           : MACH_PORT_NULL;
 }
 
-extern "C" kern_return_t thread_info(thread_inspect_t thread,
-                                     thread_flavor_t flavor, thread_info_t out,
-                                     mach_msg_type_number_t* count) {
+kern_return_t ZARVO_ORVEL_LAYER_NAME(thread_info)(
+    thread_inspect_t thread, thread_flavor_t flavor, thread_info_t out,
+    mach_msg_type_number_t* count) {
   script& s = fake_state();
   count_call(counted::thread_info);
   s.last_request.flavor = flavor;
@@ -317,10 +328,28 @@ extern "C" kern_return_t thread_info(thread_inspect_t thread,
   return KERN_SUCCESS;
 }
 
-// The C library.
+clock_t ZARVO_ORVEL_LAYER_NAME(times)(struct tms* buffer) {
+  script& s = fake_state();
+  count_call(counted::times);
+  if (!s.times_scripted) return real_times(buffer);
+  if (s.times_errno != 0) {
+    errno = s.times_errno;
+    return static_cast<clock_t>(-1);
+  }
+  *buffer = s.record;
+  return s.real;
+}
 
-extern "C" int gettimeofday(struct timeval* tv,
-                            void* tz) ZARVO_C_LIBRARY_NOEXCEPT {
+// The C library's calls, and on Windows, whose C library lacks them, the
+// layer's (platform/windows_posix.hpp).
+#if defined(_WIN32)
+#define ZARVO_FAKE_POSIX_NAME(call) zarvo::detail::call
+#else
+#define ZARVO_FAKE_POSIX_NAME(call) call
+#endif
+
+int ZARVO_FAKE_POSIX_NAME(gettimeofday)(struct timeval* tv,
+                                        void* tz) ZARVO_C_LIBRARY_NOEXCEPT {
   script& s = fake_state();
   count_call(counted::gettimeofday);
   if (!s.time_of_day_scripted) return real_gettimeofday(tv, tz);
@@ -335,19 +364,7 @@ extern "C" int gettimeofday(struct timeval* tv,
   return 0;
 }
 
-extern "C" clock_t times(struct tms* buffer) ZARVO_C_LIBRARY_NOEXCEPT {
-  script& s = fake_state();
-  count_call(counted::times);
-  if (!s.times_scripted) return real_times(buffer);
-  if (s.times_errno != 0) {
-    errno = s.times_errno;
-    return static_cast<clock_t>(-1);
-  }
-  *buffer = s.record;
-  return s.real;
-}
-
-extern "C" long sysconf(int name) ZARVO_C_LIBRARY_NOEXCEPT {
+long ZARVO_FAKE_POSIX_NAME(sysconf)(int name) ZARVO_C_LIBRARY_NOEXCEPT {
   // Sanitizer runtimes ask for other names before anything is initialised,
   // so those go straight through without touching the fake's state.
   if (name != _SC_CLK_TCK) return real_sysconf(name);

@@ -1,11 +1,12 @@
 // A controllable stand-in for everything the clocks ask the platform.
 //
-// The test executables link it in place of the real Mach layer, and it
-// replaces the C library's gettimeofday, times, sysconf and strerror for the
-// whole process. Each call passes through to the real one (or, for the Mach
-// calls, answers a neutral default) until a test scripts it; every call is
-// counted. reset() puts everything back; each test file's fixture calls it
-// before and after every test.
+// The test executables link it in place of the real Mach layer and its
+// times() (on Darwin, the system's), and it replaces the C library's
+// gettimeofday, sysconf and strerror for the whole process (on Windows the
+// layer's gettimeofday and sysconf). Each call passes through to the real one
+// (or, for the Mach calls, answers a neutral default) until a test scripts it;
+// every call is counted. reset() puts everything back; each test file's fixture
+// calls it before and after every test.
 #ifndef ZARVO_TEST_FAKE_FAKE_PLATFORM_HPP
 #define ZARVO_TEST_FAKE_FAKE_PLATFORM_HPP
 

@@ -90,7 +90,7 @@ TEST(MachLayer, TimesAnswersFromTheKernel) {
   long const ticks_per_s = sysconf(_SC_CLK_TCK);
   ASSERT_GT(ticks_per_s, 0);
   tms record;
-  clock_t const real = times(&record);
+  clock_t const real = zarvo::detail::times(&record);
   long long const cpu_after = process_cpu_ns();
   ASSERT_NE(real, static_cast<clock_t>(-1));
   EXPECT_GT(real, 0);

@@ -164,7 +164,7 @@ TEST(WindowsLayer, TimeOfDayIsThePreciseCalendarTime) {
   for (int i = 0; i < 1000; ++i) {
     long long const before = win::calendar_ns();
     timeval tv = {-1, -1};
-    ASSERT_EQ(gettimeofday(&tv, nullptr), 0);
+    ASSERT_EQ(zarvo::detail::gettimeofday(&tv, nullptr), 0);
     long long const after = win::calendar_ns();
     long long const reading =
         (static_cast<long long>(tv.tv_sec) * 1000000LL + tv.tv_usec) * 1000;
@@ -176,19 +176,19 @@ TEST(WindowsLayer, TimeOfDayIsThePreciseCalendarTime) {
   // The obsolete time zone, where asked for, is UTC; no record, no reading.
   struct timezone zone = {-1, -1};
   timeval tv;
-  EXPECT_EQ(gettimeofday(&tv, &zone), 0);
+  EXPECT_EQ(zarvo::detail::gettimeofday(&tv, &zone), 0);
   EXPECT_EQ(zone.tz_minuteswest, 0);
   EXPECT_EQ(zone.tz_dsttime, 0);
-  EXPECT_EQ(gettimeofday(nullptr, nullptr), 0);
+  EXPECT_EQ(zarvo::detail::gettimeofday(nullptr, nullptr), 0);
 }
 
 // --- The process times
 
 // The tick rate is Windows' own 100 ns unit.
 TEST(WindowsLayer, ClockTickRateIsTenMillionAndNothingElseIsKnown) {
-  EXPECT_EQ(sysconf(_SC_CLK_TCK), 10000000);
+  EXPECT_EQ(zarvo::detail::sysconf(_SC_CLK_TCK), 10000000);
   errno = 0;
-  EXPECT_EQ(sysconf(_SC_CLK_TCK + 1), -1);
+  EXPECT_EQ(zarvo::detail::sysconf(_SC_CLK_TCK + 1), -1);
   EXPECT_EQ(errno, EINVAL);
 }
 
@@ -202,7 +202,7 @@ TEST(WindowsLayer, TimesAnswersFromTheProcessTimesAndTheCounter) {
   win::cpu_time const before = win::process_times();
   tms record;
   std::memset(&record, 0x5a, sizeof record);
-  clock_t const real = times(&record);
+  clock_t const real = zarvo::detail::times(&record);
   win::cpu_time const after = win::process_times();
   long long const real_after = win::counter_ns(win::counter());
 
@@ -220,7 +220,7 @@ TEST(WindowsLayer, TimesAnswersFromTheProcessTimesAndTheCounter) {
   EXPECT_EQ(record.tms_cstime, 0);
   // No record asked for: the real time alone.
   long long const alone_before = win::counter_ns(win::counter());
-  clock_t const alone = times(nullptr);
+  clock_t const alone = zarvo::detail::times(nullptr);
   long long const alone_after = win::counter_ns(win::counter());
   ASSERT_NE(alone, static_cast<clock_t>(-1));
   EXPECT_GE(alone * tick, alone_before / tick * tick);
@@ -259,7 +259,7 @@ TEST(WindowsLayer, TimesFailsForThePartsItIsAskedFor) {
                              address_of(&refused_process_times), nullptr);
     ASSERT_TRUE(patch.patched());
     long long const before = win::counter_ns(win::counter());
-    clock_t const real = times(nullptr);
+    clock_t const real = zarvo::detail::times(nullptr);
     long long const after = win::counter_ns(win::counter());
     ASSERT_NE(real, static_cast<clock_t>(-1));
     EXPECT_GE(real * 100, before / 100 * 100);
@@ -267,7 +267,7 @@ TEST(WindowsLayer, TimesFailsForThePartsItIsAskedFor) {
 
     tms record = poison;
     errno = 0;
-    EXPECT_EQ(times(&record), static_cast<clock_t>(-1));
+    EXPECT_EQ(zarvo::detail::times(&record), static_cast<clock_t>(-1));
     EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(std::memcmp(&record, &poison, sizeof record), 0);
   }
@@ -279,7 +279,7 @@ TEST(WindowsLayer, TimesFailsForThePartsItIsAskedFor) {
       SCOPED_TRACE(with_record ? "with a record" : "without one");
       tms record = poison;
       errno = 0;
-      EXPECT_EQ(times(with_record ? &record : nullptr),
+      EXPECT_EQ(zarvo::detail::times(with_record ? &record : nullptr),
                 static_cast<clock_t>(-1));
       EXPECT_EQ(errno, EACCES);
       EXPECT_EQ(std::memcmp(&record, &poison, sizeof record), 0);

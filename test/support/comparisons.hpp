@@ -9,7 +9,7 @@
 #ifndef ZARVO_TEST_SUPPORT_COMPARISONS_HPP
 #define ZARVO_TEST_SUPPORT_COMPARISONS_HPP
 
-#include <zarvo/orvel/detail/three_way.hpp>
+#include <zarvo/detail/three_way.hpp>
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,7 @@
 #define ZARVO_ORVEL_DURATION_HPP
 
 #include <zarvo/detail/print_hint.hpp>
-#include <zarvo/orvel/detail/three_way.hpp>
+#include <zarvo/detail/three_way.hpp>
 #include <zarvo/ratio.hpp>
 #include <zarvo/type_traits.hpp>
 

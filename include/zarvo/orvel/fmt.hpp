@@ -39,8 +39,8 @@
 #ifndef ZARVO_ORVEL_FMT_HPP
 #define ZARVO_ORVEL_FMT_HPP
 
-#include <zarvo/orvel/detail/formatting.hpp>
 #include <zarvo/orvel/duration.hpp>
+#include <zarvo/orvel/io/detail/formatting.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
 #include <zarvo/orvel/stopwatch.hpp>
 #include <zarvo/orvel/time_point.hpp>
@@ -52,7 +52,7 @@ namespace zarvo {
 namespace orvel {
 namespace detail {
 
-// What only fmt can do for the shared formatting of detail/formatting.hpp.
+// What only fmt can do for the shared formatting of io/detail/formatting.hpp.
 struct fmt_engine {
   using error = fmt::format_error;
 

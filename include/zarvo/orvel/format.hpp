@@ -41,8 +41,8 @@
 #if defined(__cpp_lib_format) || \
     (defined(_LIBCPP_VERSION) && !defined(_LIBCPP_HAS_NO_INCOMPLETE_FORMAT))
 
-#include <zarvo/orvel/detail/formatting.hpp>
 #include <zarvo/orvel/duration.hpp>
+#include <zarvo/orvel/io/detail/formatting.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
 #include <zarvo/orvel/stopwatch.hpp>
 #include <zarvo/orvel/time_point.hpp>
@@ -76,7 +76,7 @@ class char_forwarder : public put_iterator<char_forwarder<Out>> {
 };
 
 // What only the standard library can do for the shared formatting of
-// detail/formatting.hpp.
+// io/detail/formatting.hpp.
 struct std_engine {
   using error = std::format_error;
 

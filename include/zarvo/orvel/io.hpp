@@ -32,8 +32,8 @@
 #ifndef ZARVO_ORVEL_IO_HPP
 #define ZARVO_ORVEL_IO_HPP
 
-#include <zarvo/orvel/detail/formatting.hpp>
 #include <zarvo/orvel/duration.hpp>
+#include <zarvo/orvel/io/detail/formatting.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
 #include <zarvo/orvel/stopwatch.hpp>
 #include <zarvo/orvel/time_point.hpp>
@@ -47,7 +47,7 @@ namespace orvel {
 namespace detail {
 
 // An output iterator of chars into a stream, each widened as the stream
-// widens a char, for the shared writer of detail/formatting.hpp.
+// widens a char, for the shared writer of io/detail/formatting.hpp.
 template <class CharT, class Traits>
 class stream_writer : public put_iterator<stream_writer<CharT, Traits>> {
  public:

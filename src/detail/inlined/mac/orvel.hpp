@@ -49,7 +49,7 @@ system_clock::time_point system_clock::now() noexcept {
 }
 
 // The record's scope ends before a failure is reported, so that the report
-// can be a jump (see process_reading).
+// can be a jump (detail/report_failure.hpp says why).
 system_clock::time_point system_clock::now(system::error_code& ec) {
   int status;
   {

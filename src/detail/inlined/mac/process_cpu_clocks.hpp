@@ -5,6 +5,7 @@
 #include <zarvo/orvel/process_cpu_clocks.hpp>
 
 #include "detail/report_failure.hpp"
+#include "platform/mach.hpp"
 
 #include <sys/times.h>
 #include <unistd.h>
@@ -29,10 +30,8 @@ static long long tick_factor() noexcept {
 }
 
 // One times() reading and the factor that converts it. A now(ec) keeps it
-// in a scope that ends before a failure is reported: times() has seen its
-// address, so the compiler keeps it alive as long as it is in scope, and
-// the report, made outside, can then be the clock's last call, a jump
-// (report_failure).
+// in a scope that ends before a failure is reported, so that the report can
+// be a jump (detail/report_failure.hpp says why).
 struct process_reading {
   clock_t real;
   tms record;
@@ -40,16 +39,19 @@ struct process_reading {
 };
 
 // False when times() or the tick rate failed; errno then says why and has
-// not been touched since.
+// not been touched since. times() is called by ordinary lookup only: where
+// the platform layer supplies it, the C library's, which takes the same
+// record, must not be found beside it (platform/mach.hpp).
 static bool read_process(process_reading& p) noexcept {
-  p.real = times(&p.record);
+  p.real = (times)(&p.record);
   if (p.real == static_cast<clock_t>(-1)) return false;
   p.factor = tick_factor();
   return p.factor != -1;
 }
 
-// The two tick counts are summed before the one multiplication, in 64-bit
-// integer arithmetic.
+// Each count is one multiplication, in 64-bit integer arithmetic; the user
+// and system counts sum their two tick counts (the process's own and its
+// waited-for children's) before it.
 static long long real_count(process_reading const& p) noexcept {
   return static_cast<long long>(p.real) * p.factor;
 }
@@ -64,104 +66,105 @@ static long long system_count(process_reading const& p) noexcept {
          p.factor;
 }
 
+// The combined clock's three counts, from the same reading.
+static process_cpu_clock::times times_count(process_reading const& p) noexcept {
+  return process_cpu_clock::times(real_count(p), user_count(p),
+                                  system_count(p));
+}
+
+// The one body of every process clock's now(): the time point of Count, or
+// the zero value with failed set when the reading failed. The clock's now()
+// makes the internal-error check itself, so that its report names the
+// clock's own function.
+template <class TimePoint,
+          typename TimePoint::rep (*Count)(process_reading const&)>
+__attribute__((always_inline)) static inline TimePoint read_clock(
+    bool& failed) noexcept {
+  process_reading p;
+  failed = !read_process(p);
+  if (failed) return TimePoint();
+  return TimePoint(typename TimePoint::duration(Count(p)));
+}
+
+// The one body of every process clock's now(ec), with the clock's text.
+template <class TimePoint,
+          typename TimePoint::rep (*Count)(process_reading const&)>
+__attribute__((always_inline)) static inline TimePoint read_clock(
+    system::error_code& ec, char const* text) {
+  {
+    process_reading p;
+    if (read_process(p)) {
+      detail::report_success(ec);
+      return TimePoint(typename TimePoint::duration(Count(p)));
+    }
+  }
+  return detail::report_failure<TimePoint>(ec, detail::errno_value(), text);
+}
+
 }  // namespace orvel_detail
 
 process_real_cpu_clock::time_point process_real_cpu_clock::now() noexcept {
-  orvel_detail::process_reading p;
-  if (!orvel_detail::read_process(p)) {
+  bool failed;
+  time_point const t =
+      orvel_detail::read_clock<time_point, &orvel_detail::real_count>(failed);
+  if (failed) {
     ZARVO_ORVEL_INTERNAL_ERROR();
-    return time_point();
   }
-  return time_point(duration(orvel_detail::real_count(p)));
+  return t;
 }
 
 process_real_cpu_clock::time_point process_real_cpu_clock::now(
     system::error_code& ec) {
-  {
-    orvel_detail::process_reading p;
-    if (orvel_detail::read_process(p)) {
-      detail::report_success(ec);
-      return time_point(duration(orvel_detail::real_count(p)));
-    }
-  }
-  return detail::report_failure<time_point>(ec, detail::errno_value(),
-                                            "orvel::process_real_cpu_clock");
+  return orvel_detail::read_clock<time_point, &orvel_detail::real_count>(
+      ec, "orvel::process_real_cpu_clock");
 }
 
 process_user_cpu_clock::time_point process_user_cpu_clock::now() noexcept {
-  orvel_detail::process_reading p;
-  if (!orvel_detail::read_process(p)) {
+  bool failed;
+  time_point const t =
+      orvel_detail::read_clock<time_point, &orvel_detail::user_count>(failed);
+  if (failed) {
     ZARVO_ORVEL_INTERNAL_ERROR();
-    return time_point();
   }
-  return time_point(duration(orvel_detail::user_count(p)));
+  return t;
 }
 
 process_user_cpu_clock::time_point process_user_cpu_clock::now(
     system::error_code& ec) {
-  {
-    orvel_detail::process_reading p;
-    if (orvel_detail::read_process(p)) {
-      detail::report_success(ec);
-      return time_point(duration(orvel_detail::user_count(p)));
-    }
-  }
-  return detail::report_failure<time_point>(ec, detail::errno_value(),
-                                            "orvel::process_user_cpu_clock");
+  return orvel_detail::read_clock<time_point, &orvel_detail::user_count>(
+      ec, "orvel::process_user_cpu_clock");
 }
 
 process_system_cpu_clock::time_point process_system_cpu_clock::now() noexcept {
-  orvel_detail::process_reading p;
-  if (!orvel_detail::read_process(p)) {
+  bool failed;
+  time_point const t =
+      orvel_detail::read_clock<time_point, &orvel_detail::system_count>(failed);
+  if (failed) {
     ZARVO_ORVEL_INTERNAL_ERROR();
-    return time_point();
   }
-  return time_point(duration(orvel_detail::system_count(p)));
+  return t;
 }
 
 process_system_cpu_clock::time_point process_system_cpu_clock::now(
     system::error_code& ec) {
-  {
-    orvel_detail::process_reading p;
-    if (orvel_detail::read_process(p)) {
-      detail::report_success(ec);
-      return time_point(duration(orvel_detail::system_count(p)));
-    }
-  }
-  return detail::report_failure<time_point>(ec, detail::errno_value(),
-                                            "orvel::process_system_cpu_clock");
+  return orvel_detail::read_clock<time_point, &orvel_detail::system_count>(
+      ec, "orvel::process_system_cpu_clock");
 }
-
-namespace orvel_detail {
-
-static process_cpu_clock::time_point combined_reading(
-    process_reading const& p) noexcept {
-  return process_cpu_clock::time_point(process_cpu_clock::duration(
-      process_cpu_clock::times(real_count(p), user_count(p), system_count(p))));
-}
-
-}  // namespace orvel_detail
 
 process_cpu_clock::time_point process_cpu_clock::now() noexcept {
-  orvel_detail::process_reading p;
-  if (!orvel_detail::read_process(p)) {
+  bool failed;
+  time_point const t =
+      orvel_detail::read_clock<time_point, &orvel_detail::times_count>(failed);
+  if (failed) {
     ZARVO_ORVEL_INTERNAL_ERROR();
-    return time_point();
   }
-  return orvel_detail::combined_reading(p);
+  return t;
 }
 
 // The text names the clock by its short name, not its class.
 process_cpu_clock::time_point process_cpu_clock::now(system::error_code& ec) {
-  {
-    orvel_detail::process_reading p;
-    if (orvel_detail::read_process(p)) {
-      detail::report_success(ec);
-      return orvel_detail::combined_reading(p);
-    }
-  }
-  return detail::report_failure<time_point>(ec, detail::errno_value(),
-                                            "orvel::process_clock");
+  return orvel_detail::read_clock<time_point, &orvel_detail::times_count>(
+      ec, "orvel::process_clock");
 }
 
 }  // namespace orvel

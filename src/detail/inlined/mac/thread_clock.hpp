@@ -50,7 +50,8 @@ thread_clock::time_point thread_clock::now() noexcept {
 
 // The kernel's status says nothing portable about why, so every failure is
 // reported as EINVAL. The record's scope ends before the failure is
-// reported, so that the report can be a jump (see process_reading).
+// reported, so that the report can be a jump (detail/report_failure.hpp says
+// why).
 thread_clock::time_point thread_clock::now(system::error_code& ec) {
   {
     thread_basic_info_data_t info;

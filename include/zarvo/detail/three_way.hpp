@@ -1,4 +1,4 @@
-// zarvo/orvel/detail/three_way.hpp: whether this compilation has C++20's
+// zarvo/detail/three_way.hpp: whether this compilation has C++20's
 // three-way comparison, in the language and in its standard library.
 //
 // Where it has, ZARVO_ORVEL_THREE_WAY_COMPARISON is defined to 1: durations,
@@ -9,8 +9,8 @@
 // same question. The standard library's own feature macro cannot serve:
 // libc++ 16 leaves it undefined though it has all of <compare> that is
 // needed here.
-#ifndef ZARVO_ORVEL_DETAIL_THREE_WAY_HPP
-#define ZARVO_ORVEL_DETAIL_THREE_WAY_HPP
+#ifndef ZARVO_DETAIL_THREE_WAY_HPP
+#define ZARVO_DETAIL_THREE_WAY_HPP
 
 #if __cplusplus > 201703L && __has_include(<compare>) && \
     __has_include(<version>)
@@ -23,4 +23,4 @@
 #endif
 #endif
 
-#endif  // ZARVO_ORVEL_DETAIL_THREE_WAY_HPP
+#endif  // ZARVO_DETAIL_THREE_WAY_HPP

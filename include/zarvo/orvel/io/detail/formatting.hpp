@@ -1,4 +1,4 @@
-// zarvo/orvel/detail/formatting.hpp: the one writer of the text of time
+// zarvo/orvel/io/detail/formatting.hpp: the one writer of the text of time
 // values and error codes, for operator<< and for every formatting library,
 // and what the formatters share besides: reading the format options and
 // padding the text to a width.
@@ -23,8 +23,8 @@
 // <zarvo/orvel/fmt.hpp> and <zarvo/orvel/format.hpp> hold the engines and
 // formatters of fmt and std::format, <zarvo/orvel/io.hpp> the stream's;
 // nothing here includes a formatting library or a stream.
-#ifndef ZARVO_ORVEL_DETAIL_FORMATTING_HPP
-#define ZARVO_ORVEL_DETAIL_FORMATTING_HPP
+#ifndef ZARVO_ORVEL_IO_DETAIL_FORMATTING_HPP
+#define ZARVO_ORVEL_IO_DETAIL_FORMATTING_HPP
 
 #include <zarvo/orvel/duration.hpp>
 #include <zarvo/orvel/process_cpu_clocks.hpp>
@@ -514,4 +514,4 @@ struct value_formatter {
 }  // namespace orvel
 }  // namespace zarvo
 
-#endif  // ZARVO_ORVEL_DETAIL_FORMATTING_HPP
+#endif  // ZARVO_ORVEL_IO_DETAIL_FORMATTING_HPP
