@@ -342,7 +342,8 @@ endfunction()
 # guards and local statics) and, as weak definitions only, what every
 # object that uses them carries and a link merges with every other copy:
 # the C++ standard library's templates and inline functions, and the
-# compiler's hidden helpers.
+# compiler's hidden helpers (the references to the C++ personality
+# routine and, in code a sanitizer instruments, the C one).
 function(zarvo_orvel_check_archive_names abi library nm out_var)
   zarvo_orvel_abi_spelling(${abi})
   zarvo_orvel_archive_globals("${library}" "${nm}" names types)
@@ -351,7 +352,7 @@ function(zarvo_orvel_check_archive_names abi library nm out_var)
   set(special "^${prefix}_Z(T[VTISC]|GV|GR|TH|TW|Th|Tv|Z|n?[0-9]+_)*")
   set(ours "${special}N[rVKRO]*5zarvo")
   set(standard "${special}(N[rVKRO]*)?(St|S[abdios]|9__gnu_cxx)")
-  set(helpers "^${prefix}(DW\\.ref\\.__gxx_personality_v0|__clang_call_terminate)$")
+  set(helpers "^${prefix}(DW\\.ref\\.__g(xx|cc)_personality_v0|__clang_call_terminate)$")
   set(foreign "")
   set(i 0)
   foreach(name IN LISTS names)

@@ -374,7 +374,7 @@ TEST(WindowsLayer, TimesRefusesCpuTimesItsTicksCannotHold) {
     std::memset(&record, 0x5a, sizeof record);
     tms const poison = record;
     errno = 0;
-    clock_t const real = times(&record);
+    clock_t const real = zarvo::detail::times(&record);
     if (c.status == 0) {
       ASSERT_NE(real, static_cast<clock_t>(-1));
       EXPECT_EQ(static_cast<std::uint64_t>(record.tms_utime), c.user);
