@@ -6,7 +6,8 @@
 # C++17, C++20 and C++23, under warnings as errors. The
 # flow-based warnings (-Wformat-truncation and the like) fire only in
 # optimised builds of code that uses the inline functions, hence the
-# programs and the levels.
+# programs and the levels (a header alone has no such code to analyse, so
+# it is compiled at -O2 only).
 #
 # Headers are found under include/, so a new one is checked without any
 # change here. A header or program that needs an optional library is
@@ -169,10 +170,19 @@ export -f compile_one
 export root work
 export strict_flags="${strict[*]}" gcc_strict_flags="${gcc_strict[*]}"
 
+# A header alone, or all of them together, declares and defines but runs
+# nothing: the optimiser has no code of it to analyse, so its warnings are
+# the same at every level, and it is compiled at one (-O2, for the
+# __OPTIMIZE__ branches). The programs, which use every inline function,
+# are compiled at every level, where the flow-based warnings differ.
 commands="$work/commands"
 : >"$commands"
 while IFS= read -r config; do
+  read -r _ _ level _ <<<"$config"
   while IFS= read -r unit; do
+    case "$unit" in
+    "$work"/alone_* | "$all_tu"*) [ "$level" = -O2 ] || continue ;;
+    esac
     echo "$config $unit" >>"$commands"
   done <"$units"
 done <"$configs"
@@ -237,5 +247,5 @@ if [ "$status" -ne 0 ]; then
   echo "header check failed: layering" >&2
   exit 1
 fi
-echo "header check: $total compiles clean ($(wc -l <"$configs") configurations," \
-  "$(wc -l <"$units") units each), $skipped skipped"
+echo "header check: $total compiles clean ($(wc -l <"$configs") configurations" \
+  "of $(wc -l <"$units") units, the headers alone at -O2), $skipped skipped"
